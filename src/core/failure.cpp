@@ -1,0 +1,43 @@
+#include "core/failure.h"
+
+namespace serie {
+
+const char* Failure::what() const noexcept
+{
+    switch (kind_) {
+    case FailureKind::FloatingPointOverflow:
+        return "Floating point overflow";
+    case FailureKind::FloatingPointDivideByZero:
+        return "Floating point division by zero";
+    case FailureKind::InvalidFloatingPointOperation:
+        return "Invalid floating point operation";
+    case FailureKind::OutOfMemory:
+        return "Out of memory";
+    }
+    return "";
+}
+
+const char* Failure::kindName() const noexcept
+{
+    switch (kind_) {
+    case FailureKind::FloatingPointOverflow:
+        return "FloatingPointOverflow";
+    case FailureKind::FloatingPointDivideByZero:
+        return "FloatingPointDivideByZero";
+    case FailureKind::InvalidFloatingPointOperation:
+        return "InvalidFloatingPointOperation";
+    case FailureKind::OutOfMemory:
+        return "OutOfMemory";
+    }
+    return "Failure";
+}
+
+std::string errorBoxText(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return text;
+}
+
+} // namespace serie

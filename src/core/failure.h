@@ -1,0 +1,42 @@
+// Failures that end a command and are reported in the error box. Each kind
+// carries the fixed English message the box shows.
+//
+//   Failure(FailureKind::FloatingPointOverflow).what() -> "Floating point overflow"
+//   errorBoxText("Floating point overflow")            -> "Floating point overflow."
+//   errorBoxText("Done.") -> "Done."   errorBoxText("f(x)") -> "f(x)"
+//   errorBoxText("Why?")  -> "Why?."   errorBoxText("")     -> ""
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace serie {
+
+enum class FailureKind {
+    FloatingPointOverflow,
+    FloatingPointDivideByZero,
+    InvalidFloatingPointOperation,
+    OutOfMemory,
+};
+
+class Failure : public std::exception {
+public:
+    explicit Failure(FailureKind kind) noexcept : kind_(kind) { }
+    FailureKind kind() const noexcept { return kind_; }
+    // The message, without the "." the error box may add.
+    const char* what() const noexcept override;
+    // The name of the failure's kind, as the last-resort report prints it.
+    const char* kindName() const noexcept;
+
+private:
+    FailureKind kind_;
+};
+
+// A "." is appended when the message is not empty and the code of its last
+// byte is above 46 (the code of "."): letters, digits, ":" and "?" get one;
+// ".", ")", ",", "!", a blank or a line break do not. Bytes count unsigned,
+// so a message ending in a multi-byte UTF-8 character gets the ".".
+std::string errorBoxText(std::string_view message);
+
+} // namespace serie

@@ -1,0 +1,47 @@
+#include "core/regional_settings.h"
+
+#include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace serie {
+namespace {
+
+    std::atomic<char> currentSeparator { '.' };
+
+} // namespace
+
+char decimalSeparatorOfLocale(const std::string& localeName) noexcept
+{
+    // An empty name would make newlocale consult the environment again.
+    const char* name = localeName.empty() ? "C" : localeName.c_str();
+    locale_t locale = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return '.';
+    const char* radix = nl_langinfo_l(RADIXCHAR, locale);
+    const char separator = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
+    freelocale(locale);
+    return separator;
+}
+
+std::string numericLocaleNameFromEnvironment()
+{
+    for (const char* variable : { "LC_ALL", "LC_NUMERIC", "LANG" }) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0')
+            return value;
+    }
+    return "C";
+}
+
+char decimalSeparator() noexcept { return currentSeparator.load(std::memory_order_relaxed); }
+
+void setDecimalSeparator(char separator) noexcept
+{
+    currentSeparator.store(separator, std::memory_order_relaxed);
+}
+
+} // namespace serie

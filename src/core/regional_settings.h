@@ -1,0 +1,26 @@
+// The decimal separator of the user's regional settings, and the one in
+// force for the program's conversions.
+//
+//   decimalSeparatorOfLocale("de_DE.UTF-8") -> ','
+//   decimalSeparatorOfLocale("en_US.UTF-8") -> '.'
+//   decimalSeparatorOfLocale("ps_AF.UTF-8") -> '.'  (its separator is not one byte)
+//   decimalSeparatorOfLocale("no_such")     -> '.'
+#pragma once
+
+#include <string>
+
+namespace serie {
+
+// The separator of the named locale when it is exactly one byte, else '.'.
+char decimalSeparatorOfLocale(const std::string& localeName) noexcept;
+
+// The locale that governs numbers: LC_ALL, else LC_NUMERIC, else LANG (the
+// first that is set and not empty); "C" when none is.
+std::string numericLocaleNameFromEnvironment();
+
+// The separator in force: '.' until set. Every conversion reads it at the
+// moment it runs, so a change applies to the next command.
+char decimalSeparator() noexcept;
+void setDecimalSeparator(char separator) noexcept;
+
+} // namespace serie

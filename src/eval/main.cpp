@@ -1,0 +1,124 @@
+// serie-eval: the Calculate command without a window, for scripts and tests.
+//
+//   serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT
+//
+// exit 0: the series text and the result text on standard output, a line each
+// exit 1: a failure; standard error has the error box's text
+// exit 2: a usage error
+// exit 3: an input warning; standard error has "<caption>: <text>"
+#include "core/failure.h"
+#include "core/numeric_environment.h"
+#include "core/regional_settings.h"
+#include "core/series.h"
+#include "core/validation.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitWarning = 3;
+
+constexpr std::string_view kUsage
+    = "usage: serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT\n"
+      "\n"
+      "Evaluates X^1 + X^2 + ... + X^N as the calculator window does and prints\n"
+      "the expanded series and \"F(X) = \" with the sum, one line each.\n"
+      "X-TEXT and N-TEXT are taken exactly as typed; nothing is trimmed.\n"
+      "\n"
+      "  --decimal-separator=C  read and write numbers with C (default: the\n"
+      "                         separator of LC_ALL, LC_NUMERIC or LANG)\n"
+      "  --help                 show this text\n"
+      "\n"
+      "Exit status: 0 success, 1 failure (overflow, out of memory),\n"
+      "2 usage error, 3 input warning.\n";
+
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int usageError(std::string_view problem)
+{
+    std::fprintf(stderr, "serie-eval: %.*s\n%.*s", static_cast<int>(problem.size()), problem.data(),
+        static_cast<int>(kUsage.size()), kUsage.data());
+    return kExitUsage;
+}
+
+int evaluate(std::string_view xText, std::string_view nText, char separator)
+{
+    const serie::Validation validation = serie::validateInput(xText, nText, separator);
+    if (const auto* warning = std::get_if<serie::InputWarning>(&validation)) {
+        const auto& message = serie::warningMessage(*warning);
+        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(message.caption.size()),
+            message.caption.data(), static_cast<int>(message.text.size()), message.text.data());
+        return kExitWarning;
+    }
+    const auto input = std::get<serie::ValidInput>(validation);
+    try {
+        const serie::SeriesResult result = serie::evaluateSeries(input.x, input.n, separator);
+        // The series text goes out straight from its one buffer.
+        if (!writeAll(STDOUT_FILENO, result.series->view()) || !writeAll(STDOUT_FILENO, "\n")
+            || !writeAll(STDOUT_FILENO, result.result) || !writeAll(STDOUT_FILENO, "\n")) {
+            std::fprintf(stderr, "serie-eval: cannot write the result: %s\n", std::strerror(errno));
+            return kExitFailure;
+        }
+        return 0;
+    } catch (const serie::Failure& failure) {
+        const std::string text = serie::errorBoxText(failure.what());
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return kExitFailure;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    serie::establishNumericEnvironment();
+
+    std::vector<std::string_view> texts;
+    bool separatorGiven = false;
+    char separator = '.';
+    bool optionsEnded = false;
+    constexpr std::string_view separatorOption = "--decimal-separator=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || !arg.starts_with("--")) {
+            texts.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help") {
+            writeAll(STDOUT_FILENO, kUsage);
+            return 0;
+        } else if (arg.starts_with(separatorOption)) {
+            const std::string_view value = arg.substr(separatorOption.size());
+            if (value.size() != 1)
+                return usageError("the decimal separator must be one character");
+            separator = value[0];
+            separatorGiven = true;
+        } else {
+            return usageError("unknown option");
+        }
+    }
+    if (texts.size() != 2)
+        return usageError("expected X-TEXT and N-TEXT");
+    if (!separatorGiven)
+        separator = serie::decimalSeparatorOfLocale(serie::numericLocaleNameFromEnvironment());
+    return evaluate(texts[0], texts[1], separator);
+}
