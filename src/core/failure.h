@@ -22,7 +22,10 @@ enum class FailureKind {
 
 class Failure : public std::exception {
 public:
-    explicit Failure(FailureKind kind) noexcept : kind_(kind) { }
+    explicit Failure(FailureKind kind) noexcept
+        : kind_(kind)
+    {
+    }
     FailureKind kind() const noexcept { return kind_; }
     // The message, without the "." the error box may add.
     const char* what() const noexcept override;

@@ -5,12 +5,12 @@
 namespace serie {
 namespace {
 
-    // x87: every exception masked, 64-bit precision, round to nearest.
-    constexpr std::uint16_t kX87ControlWord = 0x037F;
-    constexpr std::uint16_t kX87ControlMask = 0x0F3F;
-    // SSE: every exception masked, round to nearest, no flush-to-zero, flags clear.
-    constexpr std::uint32_t kMxcsr = 0x1F80;
-    constexpr std::uint32_t kMxcsrControlMask = 0xFFC0;
+// x87: every exception masked, 64-bit precision, round to nearest.
+constexpr std::uint16_t kX87ControlWord = 0x037F;
+constexpr std::uint16_t kX87ControlMask = 0x0F3F;
+// SSE: every exception masked, round to nearest, no flush-to-zero, flags clear.
+constexpr std::uint32_t kMxcsr = 0x1F80;
+constexpr std::uint32_t kMxcsrControlMask = 0xFFC0;
 
 } // namespace
 

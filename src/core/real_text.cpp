@@ -8,72 +8,73 @@
 namespace serie {
 namespace {
 
-    bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
-    // Correct rounding to double never needs more than 767 significant
-    // digits; the digits beyond this many only matter as "some were not zero".
-    constexpr std::size_t kKeptDigits = 780;
+// Correct rounding to double never needs more than 767 significant
+// digits; the digits beyond this many only matter as "some were not zero".
+constexpr std::size_t kKeptDigits = 780;
 
-    // Past these decimal exponents (of 0.ddd...) the value is certainly beyond
-    // the double range, or certainly below half the smallest subnormal.
-    constexpr std::int64_t kOverflowExponent = 400;
-    constexpr std::int64_t kUnderflowExponent = -400;
+// Past these decimal exponents (of 0.ddd...) the value is certainly beyond
+// the double range, or certainly below half the smallest subnormal.
+constexpr std::int64_t kOverflowExponent = 400;
+constexpr std::int64_t kUnderflowExponent = -400;
 
-    // Collects the significant digits of the mantissa as they are scanned:
-    // the first kKeptDigits of them, and whether any later one was not zero.
-    class SignificantDigits {
-    public:
-        void push(char digit) noexcept
-        {
-            if (count_ == 0 && digit == '0')
-                return;
-            if (count_ < kKeptDigits)
-                kept_[count_] = digit;
-            else if (digit != '0')
-                sticky_ = true;
-            ++count_;
-        }
-        bool isZero() const noexcept { return count_ == 0; }
-        std::size_t count() const noexcept { return count_; }
-        std::size_t keptCount() const noexcept { return count_ < kKeptDigits ? count_ : kKeptDigits; }
-        const char* kept() const noexcept { return kept_; }
-        bool sticky() const noexcept { return sticky_; }
-
-    private:
-        char kept_[kKeptDigits];
-        std::size_t count_ = 0;
-        bool sticky_ = false;
-    };
-
-    // The magnitude 0.<digits> x 10^exponent10 as a double, or nothing when it
-    // is beyond the double range.
-    std::optional<double> roundToDouble(const SignificantDigits& digits, std::int64_t exponent10) noexcept
+// Collects the significant digits of the mantissa as they are scanned:
+// the first kKeptDigits of them, and whether any later one was not zero.
+class SignificantDigits {
+public:
+    void push(char digit) noexcept
     {
-        if (exponent10 > kOverflowExponent)
-            return std::nullopt;
-        if (exponent10 < kUnderflowExponent)
-            return 0.0;
-
-        // "0." digits [1] "e" exponent: a bounded, locale-free text for from_chars.
-        char buffer[2 + kKeptDigits + 1 + 1 + 8];
-        char* out = buffer;
-        *out++ = '0';
-        *out++ = '.';
-        for (std::size_t i = 0; i < digits.keptCount(); ++i)
-            *out++ = digits.kept()[i];
-        if (digits.sticky())
-            *out++ = '1'; // stands for the nonzero digits dropped: keeps the rounding direction
-        *out++ = 'e';
-        out = std::to_chars(out, buffer + sizeof buffer, exponent10).ptr;
-
-        double value = 0.0;
-        const auto [end, error] = std::from_chars(buffer, out, value);
-        if (error == std::errc::result_out_of_range)
-            return exponent10 > 0 ? std::nullopt : std::optional<double>(0.0);
-        if (error != std::errc() || end != out || std::isinf(value))
-            return std::nullopt;
-        return value;
+        if (count_ == 0 && digit == '0')
+            return;
+        if (count_ < kKeptDigits)
+            kept_[count_] = digit;
+        else if (digit != '0')
+            sticky_ = true;
+        ++count_;
     }
+    bool isZero() const noexcept { return count_ == 0; }
+    std::size_t count() const noexcept { return count_; }
+    std::size_t keptCount() const noexcept { return count_ < kKeptDigits ? count_ : kKeptDigits; }
+    const char* kept() const noexcept { return kept_; }
+    bool sticky() const noexcept { return sticky_; }
+
+private:
+    char kept_[kKeptDigits];
+    std::size_t count_ = 0;
+    bool sticky_ = false;
+};
+
+// The magnitude 0.<digits> x 10^exponent10 as a double, or nothing when it
+// is beyond the double range.
+std::optional<double> roundToDouble(
+    const SignificantDigits& digits, std::int64_t exponent10) noexcept
+{
+    if (exponent10 > kOverflowExponent)
+        return std::nullopt;
+    if (exponent10 < kUnderflowExponent)
+        return 0.0;
+
+    // "0." digits [1] "e" exponent: a bounded, locale-free text for from_chars.
+    char buffer[2 + kKeptDigits + 1 + 1 + 8];
+    char* out = buffer;
+    *out++ = '0';
+    *out++ = '.';
+    for (std::size_t i = 0; i < digits.keptCount(); ++i)
+        *out++ = digits.kept()[i];
+    if (digits.sticky())
+        *out++ = '1'; // stands for the nonzero digits dropped: keeps the rounding direction
+    *out++ = 'e';
+    out = std::to_chars(out, buffer + sizeof buffer, exponent10).ptr;
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(buffer, out, value);
+    if (error == std::errc::result_out_of_range)
+        return exponent10 > 0 ? std::nullopt : std::optional<double>(0.0);
+    if (error != std::errc() || end != out || std::isinf(value))
+        return std::nullopt;
+    return value;
+}
 
 } // namespace
 
@@ -135,7 +136,8 @@ std::optional<double> parseReal(std::string_view text, char separator) noexcept
     double magnitude = 0.0;
     if (!digits.isZero()) {
         // value = 0.<significant digits> x 10^(count + exponent - fraction digits)
-        const auto exponent10 = static_cast<std::int64_t>(digits.count()) + exponent - fractionDigits;
+        const auto exponent10
+            = static_cast<std::int64_t>(digits.count()) + exponent - fractionDigits;
         const auto rounded = roundToDouble(digits, exponent10);
         if (!rounded)
             return std::nullopt;

@@ -10,7 +10,7 @@
 namespace serie {
 namespace {
 
-    std::atomic<char> currentSeparator { '.' };
+std::atomic<char> currentSeparator { '.' };
 
 } // namespace
 
@@ -22,7 +22,8 @@ char decimalSeparatorOfLocale(const std::string& localeName) noexcept
     if (locale == static_cast<locale_t>(nullptr))
         return '.';
     const char* radix = nl_langinfo_l(RADIXCHAR, locale);
-    const char separator = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
+    const char separator
+        = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
     freelocale(locale);
     return separator;
 }

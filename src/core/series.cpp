@@ -13,70 +13,70 @@
 namespace serie {
 namespace {
 
-    constexpr std::size_t kHugePage = std::size_t { 2 } << 20;
-    constexpr std::string_view kJoin = " + ";
+constexpr std::size_t kHugePage = std::size_t { 2 } << 20;
+constexpr std::string_view kJoin = " + ";
 
-    // The decimal digits of the exponent, counted up by one per term without
-    // a division per digit.
-    class ExponentDigits {
-    public:
-        const char* data() const noexcept { return digits_ + kWidth - length_; }
-        std::size_t size() const noexcept { return length_; }
-        void increment() noexcept
-        {
-            std::size_t i = kWidth;
-            while (i > kWidth - length_ && digits_[i - 1] == '9')
-                digits_[--i] = '0';
-            if (i == kWidth - length_) {
-                digits_[--i] = '1';
-                ++length_;
-            } else {
-                ++digits_[i - 1];
-            }
-        }
-
-    private:
-        static constexpr std::size_t kWidth = 10;
-        char digits_[kWidth] = { '0', '0', '0', '0', '0', '0', '0', '0', '0', '1' };
-        std::size_t length_ = 1;
-    };
-
-    std::uint64_t exponentDigitsTotal(std::uint64_t n) noexcept
+// The decimal digits of the exponent, counted up by one per term without
+// a division per digit.
+class ExponentDigits {
+public:
+    const char* data() const noexcept { return digits_ + kWidth - length_; }
+    std::size_t size() const noexcept { return length_; }
+    void increment() noexcept
     {
-        std::uint64_t total = 0;
-        std::uint64_t low = 1;
-        for (std::uint64_t width = 1; low <= n; ++width, low *= 10) {
-            const std::uint64_t high = std::min(n, low * 10 - 1);
-            total += (high - low + 1) * width;
-        }
-        return total;
-    }
-
-    double sumOfPowers(double x, std::int32_t n)
-    {
-        const PowerTable powers(x);
-        double sum = 0.0;
-        for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(n); ++i)
-            sum = addTerm(sum, powers(i));
-        return sum;
-    }
-
-    void writeSeries(std::string_view base, std::int32_t n, char* out) noexcept
-    {
-        ExponentDigits exponent;
-        for (std::int32_t i = 1; i <= n; ++i) {
-            if (i > 1) {
-                std::memcpy(out, kJoin.data(), kJoin.size());
-                out += kJoin.size();
-                exponent.increment();
-            }
-            std::memcpy(out, base.data(), base.size());
-            out += base.size();
-            *out++ = '^';
-            std::memcpy(out, exponent.data(), exponent.size());
-            out += exponent.size();
+        std::size_t i = kWidth;
+        while (i > kWidth - length_ && digits_[i - 1] == '9')
+            digits_[--i] = '0';
+        if (i == kWidth - length_) {
+            digits_[--i] = '1';
+            ++length_;
+        } else {
+            ++digits_[i - 1];
         }
     }
+
+private:
+    static constexpr std::size_t kWidth = 10;
+    char digits_[kWidth] = { '0', '0', '0', '0', '0', '0', '0', '0', '0', '1' };
+    std::size_t length_ = 1;
+};
+
+std::uint64_t exponentDigitsTotal(std::uint64_t n) noexcept
+{
+    std::uint64_t total = 0;
+    std::uint64_t low = 1;
+    for (std::uint64_t width = 1; low <= n; ++width, low *= 10) {
+        const std::uint64_t high = std::min(n, low * 10 - 1);
+        total += (high - low + 1) * width;
+    }
+    return total;
+}
+
+double sumOfPowers(double x, std::int32_t n)
+{
+    const PowerTable powers(x);
+    double sum = 0.0;
+    for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(n); ++i)
+        sum = addTerm(sum, powers(i));
+    return sum;
+}
+
+void writeSeries(std::string_view base, std::int32_t n, char* out) noexcept
+{
+    ExponentDigits exponent;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (i > 1) {
+            std::memcpy(out, kJoin.data(), kJoin.size());
+            out += kJoin.size();
+            exponent.increment();
+        }
+        std::memcpy(out, base.data(), base.size());
+        out += base.size();
+        *out++ = '^';
+        std::memcpy(out, exponent.data(), exponent.size());
+        out += exponent.size();
+    }
+}
 
 } // namespace
 
@@ -95,11 +95,13 @@ SeriesText::SeriesText(std::size_t size)
     // 2 MiB pages, so filling it faults once per 2 MiB instead of per 4 KiB.
     const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
     const std::size_t mapped = rounded + kHugePage;
-    void* region = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* region
+        = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (region == MAP_FAILED)
         throw Failure(FailureKind::OutOfMemory);
     auto* start = static_cast<char*>(region);
-    auto* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+    auto* aligned = reinterpret_cast<char*>(
+        (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
     if (aligned != start)
         munmap(start, static_cast<std::size_t>(aligned - start));
     const std::size_t tail = mapped - static_cast<std::size_t>(aligned - start) - rounded;

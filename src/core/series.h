@@ -45,7 +45,7 @@ private:
 
 struct SeriesResult {
     std::shared_ptr<const SeriesText> series; // becomes Label3's text
-    std::string result;                       // becomes Label4's text
+    std::string result; // becomes Label4's text
     double sum;
 };
 

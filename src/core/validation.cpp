@@ -9,7 +9,8 @@ const WarningMessage& warningMessage(InputWarning warning) noexcept
 {
     static constexpr WarningMessage real { "Error", "Introduzca un Nro Real", InputField::X };
     static constexpr WarningMessage integer { "Error", "Introduzca un Nro Entero", InputField::N };
-    static constexpr WarningMessage natural { "Error...", "introduzca un nro Natural", InputField::N };
+    static constexpr WarningMessage natural { "Error...", "introduzca un nro Natural",
+        InputField::N };
     switch (warning) {
     case InputWarning::Real:
         return real;

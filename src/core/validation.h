@@ -3,9 +3,10 @@
 // wrong only the real warning is given.
 //
 //   validateInput("2.5", "3", '.')   -> ValidInput{2.5, 3}
-//   validateInput("abc", "0", '.')   -> InputWarning::Real     ("Error", "Introduzca un Nro Real", X box)
-//   validateInput("1", "12 ", '.')   -> InputWarning::Integer  ("Error", "Introduzca un Nro Entero", n box)
-//   validateInput("1", "-$10", '.')  -> InputWarning::Natural  ("Error...", "introduzca un nro Natural", n box)
+//   validateInput("abc", "0", '.')   -> InputWarning::Real     ("Error", "Introduzca un Nro Real",
+//   X box) validateInput("1", "12 ", '.')   -> InputWarning::Integer  ("Error", "Introduzca un Nro
+//   Entero", n box) validateInput("1", "-$10", '.')  -> InputWarning::Natural  ("Error...",
+//   "introduzca un nro Natural", n box)
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ struct WarningMessage {
 const WarningMessage& warningMessage(InputWarning warning) noexcept;
 
 struct ValidInput {
-    double x;       // finite; subnormal or a signed zero kept
+    double x; // finite; subnormal or a signed zero kept
     std::int32_t n; // 1..2147483647
 };
 

@@ -1,0 +1,135 @@
+#include "core/failure.h"
+#include "core/power.h"
+#include "core/series.h"
+#include "core/two_decimal.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The series text the plain way: every term formatted and appended in turn.
+std::string plainSeries(double x, std::int32_t n, char separator)
+{
+    std::string text;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (i > 1)
+            text += " + ";
+        text += serie::twoDecimals(x, separator) + "^" + std::to_string(i);
+    }
+    return text;
+}
+
+struct CommandCase {
+    const char* name;
+    double x;
+    std::int32_t n;
+    const char* result;
+};
+
+std::ostream& operator<<(std::ostream& out, const CommandCase& c) { return out << c.name; }
+
+class WholeCommand : public testing::TestWithParam<CommandCase> { };
+
+TEST_P(WholeCommand, GivesTheSeriesAndTheSum)
+{
+    const CommandCase& c = GetParam();
+    const serie::SeriesResult got = serie::evaluateSeries(c.x, c.n, '.');
+    EXPECT_EQ(got.result, c.result);
+    EXPECT_EQ(got.series->view(), plainSeries(c.x, c.n, '.'));
+}
+
+const auto byName = [](const auto& info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, WholeCommand,
+    testing::Values(CommandCase { "TwoAndAHalf", 2.5, 3, "F(X) = 24.38" },
+        CommandCase { "SingleTerm", 3, 1, "F(X) = 3.00" },
+        CommandCase { "PowersOfTwo", 2, 10, "F(X) = 2046.00" },
+        CommandCase { "NegativeBase", -1.5, 4, "F(X) = 2.44" },
+        CommandCase { "NegativeTieAwayFromZero", -0.5, 3, "F(X) = -0.38" },
+        CommandCase { "Half", 0.5, 5, "F(X) = 0.97" }, CommandCase { "Zero", 0, 3, "F(X) = 0.00" },
+        CommandCase { "MinusZero", -0.0, 3, "F(X) = 0.00" },
+        CommandCase { "MinusOneEven", -1, 4, "F(X) = 0.00" },
+        CommandCase { "MinusOneOdd", -1, 5, "F(X) = -1.00" },
+        CommandCase { "TermsRoundedSumNot", 0.999, 3, "F(X) = 2.99" },
+        CommandCase { "StoredBelowTie", 1.005, 2, "F(X) = 2.02" },
+        CommandCase { "TinyNegative", -0.001, 1, "F(X) = 0.00" },
+        CommandCase { "ThousandFive", 1000, 5, "F(X) = 1001001001001000.00" },
+        CommandCase { "ThousandSix", 1000, 6, "F(X) = 1.001001001001E18" },
+        CommandCase { "ExponentFormTerms", 1e18, 2, "F(X) = 1E36" },
+        CommandCase { "LongSeries", 1, 100000, "F(X) = 100000.00" },
+        CommandCase { "ExponentDigitsRollOver", 0.5, 1001, "F(X) = 1.00" }),
+    byName);
+
+// The last n that succeeds for each base; the next one must overflow.
+INSTANTIATE_TEST_SUITE_P(OverflowBoundaries, WholeCommand,
+    testing::Values(CommandCase { "Two", 2, 1022, "F(X) = 8.98846567431158E307" },
+        CommandCase { "MinusTwoLastTermBeyondDouble", -2, 1024, "F(X) = 1.19846208990821E308" },
+        CommandCase { "Ten", 10, 308, "F(X) = 1.11111111111111E308" },
+        CommandCase { "OneAndAHalf", 1.5, 1747, "F(X) = 1.28395802184374E308" },
+        CommandCase { "TenTo308", 1e308, 1, "F(X) = 1E308" }),
+    byName);
+
+TEST(SeriesOverflow, TheNextStepFailsWithOverflow)
+{
+    for (const auto& [x, n] :
+        { std::pair { 2.0, 1023 }, { -2.0, 1025 }, { 10.0, 309 }, { 1.5, 1748 }, { 1e308, 2 } }) {
+        try {
+            serie::evaluateSeries(x, n, '.');
+            ADD_FAILURE() << "X = " << x << ", n = " << n << " did not fail";
+        } catch (const serie::Failure& failure) {
+            EXPECT_EQ(failure.kind(), serie::FailureKind::FloatingPointOverflow) << x;
+            EXPECT_STREQ(failure.what(), "Floating point overflow");
+        }
+    }
+}
+
+TEST(SeriesSeparator, CommaInEveryTermAndTheSum)
+{
+    const serie::SeriesResult got = serie::evaluateSeries(2.5, 3, ',');
+    EXPECT_EQ(got.series->view(), "2,50^1 + 2,50^2 + 2,50^3");
+    EXPECT_EQ(got.result, "F(X) = 24,38");
+}
+
+TEST(SeriesLength, ClosedFormMatchesTheText)
+{
+    for (std::int32_t n : { 1, 9, 10, 11, 99, 100, 101, 12345 }) {
+        for (double x : { 1.0, -0.5, 1e18, -999999999999999872.0 }) {
+            const auto text = plainSeries(x, n, '.');
+            EXPECT_EQ(serie::seriesTextLength(serie::twoDecimals(x, '.').size(), n), text.size())
+                << "X = " << x << ", n = " << n;
+        }
+    }
+    // The largest n: 8 characters a term for "1.00", "^" and the join, less
+    // one join, plus 9 + 90*2 + ... + 9e8*9 + 1147483648*10 exponent digits;
+    // it must not wrap in 32 bits.
+    EXPECT_EQ(serie::seriesTextLength(4, 2147483647), 8ull * 2147483647 - 3 + 20363725369ull);
+}
+
+TEST(Power, MultipliesInTheBinaryOrder)
+{
+    // Ascending bits: result = X * X^2 * X^4 ..., each product rounded to 64
+    // bits; the table must give the same bits as the plain loop.
+    for (double x : { 1.1, -0.7, 1.0000001, 3.3e-10, -2.0, 0.999999999 }) {
+        const serie::PowerTable table(x);
+        for (std::int32_t i : { 1, 2, 3, 7, 8, 1023, 1024, 65535, 2147483647 }) {
+            serie::Extended expected = 1;
+            serie::Extended b = x;
+            for (std::uint32_t k = static_cast<std::uint32_t>(i);;) {
+                if (k & 1u)
+                    expected = expected * b;
+                k >>= 1;
+                if (k == 0)
+                    break;
+                b = b * b;
+            }
+            EXPECT_EQ(serie::power(x, i), expected) << x << "^" << i;
+            EXPECT_EQ(table(static_cast<std::uint32_t>(i)), expected) << x << "^" << i;
+        }
+    }
+    EXPECT_EQ(serie::power(-2, 1024), std::ldexp(serie::Extended(1), 1024));
+    EXPECT_TRUE(std::signbit(serie::power(-0.0, 5)));
+    EXPECT_FALSE(std::signbit(serie::power(-0.0, 4)));
+}
+
+} // namespace
