@@ -1,13 +1,27 @@
 // The extended format that every power and every sum step is computed in:
 // a 64-bit significand, a 15-bit exponent, round to nearest, ties to even.
-// On x86-64 that is exactly `long double` (the x87 format); the build refuses
-// any other target rather than silently producing different digits.
+// On x86-64 that is exactly `long double` (the x87 format), the fastest way
+// to it. Elsewhere long double is another format (a 128-bit quad on aarch64,
+// a plain double on others) that would silently change digits, so there the
+// core computes with SoftExtended, which gives the x87 bits on any processor.
+// Defining SERIE_PORTABLE_EXTENDED (the CMake option of that name) takes
+// SoftExtended on x86-64 too, so that it can be tested against the x87 unit.
+//
+// The rest of the core touches the format only through these functions.
 #pragma once
 
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__) && !defined(SERIE_PORTABLE_EXTENDED)
+#define SERIE_EXTENDED_IS_LONG_DOUBLE 1
+#else
+#include "soft_extended.h"
+#endif
+
 namespace serie {
+
+#ifdef SERIE_EXTENDED_IS_LONG_DOUBLE
 
 static_assert(std::numeric_limits<long double>::digits == 64
         && std::numeric_limits<long double>::max_exponent == 16384,
@@ -22,5 +36,15 @@ inline Extended add(Extended a, Extended b) noexcept { return a + b; }
 // Rounds to the nearest double, ties to even. Overflow gives an infinity:
 // callers check, because a silent infinity must never reach a text.
 inline double roundToDouble(Extended x) noexcept { return static_cast<double>(x); }
+
+#else
+
+// multiply, add and roundToDouble (overflow to an infinity, which callers
+// check) come with SoftExtended.
+using Extended = SoftExtended;
+
+inline Extended toExtended(double x) noexcept { return SoftExtended(x); }
+
+#endif
 
 } // namespace serie

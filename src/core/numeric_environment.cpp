@@ -2,7 +2,14 @@
 
 #include <cstdint>
 
+#if !defined(__x86_64__)
+#include <cfenv>
+#endif
+
 namespace serie {
+
+#if defined(__x86_64__)
+
 namespace {
 
 // x87: every exception masked, 64-bit precision, round to nearest.
@@ -33,5 +40,21 @@ bool numericEnvironmentIsEstablished() noexcept
     return (controlWord & kX87ControlMask) == (kX87ControlWord & kX87ControlMask)
         && (mxcsr & kMxcsrControlMask) == kMxcsr;
 }
+
+#else
+
+// Without an x87 unit the extended format is computed in integers, which no
+// floating-point mode touches; the doubles still need round to nearest, and
+// the default environment has every trap disabled.
+void establishNumericEnvironment() noexcept
+{
+    std::fesetenv(FE_DFL_ENV);
+    std::fesetround(FE_TONEAREST);
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+bool numericEnvironmentIsEstablished() noexcept { return std::fegetround() == FE_TONEAREST; }
+
+#endif
 
 } // namespace serie

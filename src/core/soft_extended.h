@@ -1,0 +1,103 @@
+// The x87 80-bit extended format computed with integer arithmetic only, so
+// that every processor gives the bits an x87 unit gives: a 64-bit significand
+// with an explicit integer bit, a 15-bit exponent biased by 16383, a sign.
+//
+// Values are stored in the x87 encoding itself (exponent field 0: subnormal
+// or zero, integer bit clear; 0x7FFF: infinity or NaN). Every result is the
+// exact result rounded once to nearest, ties to even, as an x87 unit with
+// 64-bit precision control and all exceptions masked produces it:
+//
+//   multiply(1 + 2^-32, 1 + 2^-32) -> 1 + 2^-31 (the 2^-64 is a tie, kept even)
+//   add(2^64, 1) -> 2^64                 add(x, -x) -> +0    add(-0, -0) -> -0
+//   multiply(2^-16000, 2^-400) -> 2^-16400, subnormal, exact
+//   multiply(2^16000, 2^400) -> +infinity (overflow; the caller checks)
+//   roundToDouble(1 + 2^-53) -> 1.0      roundToDouble(2^1024 - 2^970) -> +infinity
+//   roundToDouble(2^-1075 + 2^-1140) -> 2^-1074 (double subnormal)
+//
+// Overflow gives an infinity and underflow a subnormal or a signed zero,
+// quietly: no flag, no trap, no exception. Infinities and NaNs are accepted
+// as operands and give what the x87 unit gives (0 x infinity and
+// infinity - infinity give its "indefinite" NaN), but the program itself
+// never produces a NaN. Never allocates, never throws, thread-safe.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace serie {
+
+class SoftExtended {
+public:
+    static constexpr int kExponentBias = 16383;
+    static constexpr std::uint16_t kMaxExponentField = 0x7FFF;
+    static constexpr std::uint64_t kIntegerBit = std::uint64_t { 1 } << 63;
+
+    // +0.
+    constexpr SoftExtended() noexcept = default;
+
+    // Exact: every double is an extended value. Not explicit, so that an
+    // integer constant initialises it as it initialises a long double.
+    constexpr SoftExtended(double x) noexcept;
+
+    // The raw fields, as the x87 unit stores them in memory.
+    static constexpr SoftExtended fromFields(
+        bool negative, std::uint16_t exponentField, std::uint64_t significand) noexcept
+    {
+        SoftExtended e;
+        e.significand_ = significand;
+        e.signExponent_ = static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | exponentField);
+        return e;
+    }
+
+    constexpr bool negative() const noexcept { return (signExponent_ & 0x8000u) != 0; }
+    constexpr std::uint16_t exponentField() const noexcept { return signExponent_ & 0x7FFFu; }
+    constexpr std::uint64_t significand() const noexcept { return significand_; }
+
+    constexpr bool isInfinity() const noexcept
+    {
+        return exponentField() == kMaxExponentField && significand_ == kIntegerBit;
+    }
+    constexpr bool isNaN() const noexcept
+    {
+        return exponentField() == kMaxExponentField && significand_ != kIntegerBit;
+    }
+
+private:
+    std::uint64_t significand_ = 0;
+    std::uint16_t signExponent_ = 0;
+};
+
+SoftExtended multiply(SoftExtended a, SoftExtended b) noexcept;
+SoftExtended add(SoftExtended a, SoftExtended b) noexcept;
+
+// To the nearest double, ties to even, subnormal doubles included; a
+// magnitude of 2^1024 - 2^970 or more gives an infinity of the same sign.
+double roundToDouble(SoftExtended x) noexcept;
+
+constexpr SoftExtended::SoftExtended(double x) noexcept
+{
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const bool negative = (bits >> 63) != 0;
+    const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t { 1 } << 52) - 1);
+    // Double exponent field e maps to e - 1023 + 16383 for normal numbers.
+    constexpr int kRebias = kExponentBias - 1023;
+    if (exponent == 0x7FF) {
+        // Infinity, or a NaN made quiet as the x87 unit loads it.
+        const std::uint64_t nanBits = fraction == 0 ? 0 : (fraction << 11) | (kIntegerBit >> 1);
+        *this = fromFields(negative, kMaxExponentField, kIntegerBit | nanBits);
+    } else if (exponent != 0) {
+        *this = fromFields(negative, static_cast<std::uint16_t>(exponent + kRebias),
+            kIntegerBit | (fraction << 11));
+    } else if (fraction == 0) {
+        *this = fromFields(negative, 0, 0);
+    } else {
+        // A subnormal double is a normal extended value: shift its leading
+        // one up to the integer bit and lower the exponent by as much.
+        const int shift = std::countl_zero(fraction);
+        *this = fromFields(
+            negative, static_cast<std::uint16_t>(1 + kRebias + 11 - shift), fraction << shift);
+    }
+}
+
+} // namespace serie

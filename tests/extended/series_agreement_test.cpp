@@ -1,0 +1,194 @@
+// The whole calculation in the extended format the build selected, against
+// the documented worked examples everywhere, and against the same running
+// sums computed with the x87 unit where there is one.
+#include "core/extended.h"
+#include "core/failure.h"
+#include "core/series.h"
+#include "extended_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace serie::test {
+namespace {
+
+struct WorkedExample {
+    double x;
+    std::int32_t n;
+    const char* result;
+};
+
+TEST(ExtendedSeries, WorkedExamples)
+{
+    const std::initializer_list<WorkedExample> rows = {
+        { 2.5, 3, "F(X) = 24.38" },
+        { 3, 1, "F(X) = 3.00" },
+        { 2, 10, "F(X) = 2046.00" },
+        { -1.5, 4, "F(X) = 2.44" },
+        { -0.5, 3, "F(X) = -0.38" },
+        { 0.5, 5, "F(X) = 0.97" },
+        { 0, 3, "F(X) = 0.00" },
+        { -1, 4, "F(X) = 0.00" },
+        { -1, 5, "F(X) = -1.00" },
+        { 0.999, 3, "F(X) = 2.99" },
+        { 1.005, 2, "F(X) = 2.02" },
+        { -0.001, 1, "F(X) = 0.00" },
+        { 1000, 5, "F(X) = 1001001001001000.00" },
+        { 1000, 6, "F(X) = 1.001001001001E18" },
+    };
+    for (const WorkedExample& row : rows)
+        EXPECT_EQ(evaluateSeries(row.x, row.n, '.').result, row.result)
+            << "X = " << row.x << ", n = " << row.n;
+}
+
+// The term 2^1024 lies beyond the double range but the sum it joins does
+// not; one step later the sum overflows.
+TEST(ExtendedSeries, TermBeyondDoubleRange)
+{
+    EXPECT_NO_THROW(evaluateSeries(-2, 1024, '.'));
+    try {
+        evaluateSeries(-2, 1025, '.');
+        ADD_FAILURE() << "X = -2, n = 1025 did not overflow";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.kind(), FailureKind::FloatingPointOverflow);
+    }
+}
+
+#ifdef SERIE_TEST_HAS_X87
+
+// The core's order of products: the squares X, X^2, X^4, ..., and each
+// power their product over the set bits of i, lowest first, from 1.
+// The sums stop at the first step whose double would be infinite.
+template <class E, class Multiply, class Add, class ToDouble>
+std::vector<double> runningSums(
+    double x, std::int32_t n, Multiply multiply, Add add, ToDouble toDouble)
+{
+    std::array<E, 31> squares;
+    squares[0] = E(x);
+    for (std::size_t j = 1; j < squares.size(); ++j)
+        squares[j] = multiply(squares[j - 1], squares[j - 1]);
+    std::vector<double> sums;
+    double sum = 0.0;
+    for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(n); ++i) {
+        E term = E(1.0);
+        for (std::uint32_t k = i, j = 0; k != 0; k >>= 1, ++j) {
+            if (k & 1u)
+                term = multiply(term, squares[j]);
+        }
+        sum = toDouble(add(E(sum), term));
+        sums.push_back(sum);
+        if (std::isinf(sum))
+            break;
+    }
+    return sums;
+}
+
+std::vector<double> x87Sums(double x, std::int32_t n)
+{
+    return runningSums<long double>(
+        x, n, [](long double a, long double b) { return a * b; },
+        [](long double a, long double b) { return a + b; },
+        [](long double a) { return static_cast<double>(a); });
+}
+
+std::vector<double> softSums(double x, std::int32_t n)
+{
+    return runningSums<SoftExtended>(
+        x, n, [](SoftExtended a, SoftExtended b) { return multiply(a, b); },
+        [](SoftExtended a, SoftExtended b) { return add(a, b); },
+        [](SoftExtended a) { return roundToDouble(a); });
+}
+
+// The first step at which two runs of sums differ, with both values.
+std::optional<std::string> firstDifference(
+    const std::vector<double>& got, const std::vector<double>& want)
+{
+    for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+        if (i >= got.size() || i >= want.size())
+            return "step " + std::to_string(i + 1) + ": one run ended";
+        if (doubleBits(got[i]) != doubleBits(want[i]))
+            return "step " + std::to_string(i + 1) + ": " + describe(got[i]) + " against x87 "
+                + describe(want[i]);
+    }
+    return std::nullopt;
+}
+
+// Bases whose powers stay in range for long, cross the double range,
+// sink into extended subnormals, or alternate in sign.
+std::vector<double> bases(std::uint64_t seed, int count)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> xs = { 1.0, -1.0, 0.5, -0.5, 2.0, -2.0, -0.0, 0.999, 1.005, 1.0 + 0x1p-32,
+        -(1.0 - 0x1p-53), 0x1p-1074, -0x1.8p-1000 };
+    while (static_cast<int>(xs.size()) < count) {
+        double x;
+        switch (rng() % 4) {
+        case 0:
+            x = 1.0 + std::ldexp(unit(rng), -static_cast<int>(rng() % 50));
+            break;
+        case 1:
+            x = 0.5 + 1.5 * unit(rng);
+            break;
+        case 2:
+            x = std::ldexp(1.0 + unit(rng), -static_cast<int>(rng() % 1074));
+            break;
+        default:
+            x = std::ldexp(1.0 + unit(rng), static_cast<int>(rng() % 1023));
+            break;
+        }
+        xs.push_back((rng() & 1) != 0 ? -x : x);
+    }
+    return xs;
+}
+
+TEST(ExtendedSeries, SoftSumsMatchX87)
+{
+    for (double x : bases(7, 400)) {
+        const auto difference = firstDifference(softSums(x, 3000), x87Sums(x, 3000));
+        EXPECT_FALSE(difference) << "X = " << describe(x) << ", " << *difference;
+    }
+}
+
+// What the core computes with the type this build selected, step by
+// step, long runs included.
+TEST(ExtendedSeries, CoreMatchesX87)
+{
+    struct Run {
+        double x;
+        std::int32_t n;
+    };
+    std::vector<Run> runs = { { 1.0, 1'000'000 }, { -1.0, 1'000'000 }, { 0.5, 1'000'000 },
+        { 1.0 + 0x1p-40, 1'000'000 }, { -(1.0 - 0x1p-30), 1'000'000 }, { -2.0, 1025 } };
+    for (double x : bases(11, 60))
+        runs.push_back({ x, 5000 });
+    for (const Run& run : runs) {
+        const std::vector<double> want = x87Sums(run.x, run.n);
+        if (std::isinf(want.back())) {
+            try {
+                evaluateSeries(run.x, run.n, '.');
+                ADD_FAILURE() << "X = " << describe(run.x) << ", n = " << run.n
+                              << " did not overflow";
+            } catch (const Failure& failure) {
+                EXPECT_EQ(failure.kind(), FailureKind::FloatingPointOverflow) << describe(run.x);
+            }
+            continue;
+        }
+        const SeriesResult result = evaluateSeries(run.x, run.n, '.');
+        EXPECT_EQ(doubleBits(result.sum), doubleBits(want.back()))
+            << "X = " << describe(run.x) << ", n = " << run.n << ": " << describe(result.sum)
+            << " against x87 " << describe(want.back());
+    }
+}
+
+#endif
+
+} // namespace
+} // namespace serie::test
