@@ -7,10 +7,14 @@
 // Defining SERIE_PORTABLE_EXTENDED (the CMake option of that name) takes
 // SoftExtended on x86-64 too, so that it can be tested against the x87 unit.
 //
-// The rest of the core touches the format only through these functions.
+// The rest of the core touches the format only through toExtended, multiply,
+// add and roundToDouble. For tests: identical(a, b) compares encodings, and
+// on x86-64 toLongDouble and fromLongDouble carry the same bits to and from
+// long double, whichever type the build selected.
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #if defined(__x86_64__) && !defined(SERIE_PORTABLE_EXTENDED)
@@ -37,6 +41,12 @@ inline Extended add(Extended a, Extended b) noexcept { return a + b; }
 // callers check, because a silent infinity must never reach a text.
 inline double roundToDouble(Extended x) noexcept { return static_cast<double>(x); }
 
+// The x87 format's ten bytes; the rest of a long double is padding.
+inline bool identical(Extended a, Extended b) noexcept { return std::memcmp(&a, &b, 10) == 0; }
+
+inline long double toLongDouble(Extended x) noexcept { return x; }
+inline Extended fromLongDouble(long double x) noexcept { return x; }
+
 #else
 
 // multiply, add and roundToDouble (overflow to an infinity, which callers
@@ -44,6 +54,11 @@ inline double roundToDouble(Extended x) noexcept { return static_cast<double>(x)
 using Extended = SoftExtended;
 
 inline Extended toExtended(double x) noexcept { return SoftExtended(x); }
+
+// identical and, on x86-64, toLongDouble come with SoftExtended too.
+#if defined(__x86_64__)
+inline Extended fromLongDouble(long double x) noexcept { return softExtendedFromLongDouble(x); }
+#endif
 
 #endif
 

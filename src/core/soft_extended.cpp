@@ -1,5 +1,6 @@
 #include "core/soft_extended.h"
 
+#include <cstring>
 #include <utility>
 
 namespace serie {
@@ -222,5 +223,36 @@ double roundToDouble(SoftExtended x) noexcept
     const std::uint64_t bits = (static_cast<std::uint64_t>(exponent - 1) << 52) + kept;
     return std::bit_cast<double>(sign | bits);
 }
+
+#if defined(__x86_64__)
+
+// The x87 memory format: the significand, then sign and exponent, both
+// little-endian; the rest of a long double is padding.
+long double toLongDouble(SoftExtended x) noexcept
+{
+    unsigned char bytes[sizeof(long double)] = {};
+    const std::uint64_t significand = x.significand();
+    const auto signExponent
+        = static_cast<std::uint16_t>((x.negative() ? 0x8000u : 0u) | x.exponentField());
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &signExponent, 2);
+    long double result;
+    std::memcpy(&result, bytes, sizeof result);
+    return result;
+}
+
+SoftExtended softExtendedFromLongDouble(long double x) noexcept
+{
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+    std::memcpy(&significand, bytes, 8);
+    std::memcpy(&signExponent, bytes + 8, 2);
+    return SoftExtended::fromFields((signExponent & 0x8000u) != 0,
+        static_cast<std::uint16_t>(signExponent & 0x7FFFu), significand);
+}
+
+#endif
 
 } // namespace serie

@@ -38,6 +38,14 @@ public:
     // Exact: every double is an extended value. Not explicit, so that an
     // integer constant initialises it as it initialises a long double.
     constexpr SoftExtended(double x) noexcept;
+    constexpr SoftExtended(int x) noexcept
+        : SoftExtended(static_cast<double>(x))
+    {
+    }
+    // A long double would be narrowed to double on the way in without a
+    // word; where it is the x87 format, softExtendedFromLongDouble keeps
+    // every bit.
+    SoftExtended(long double) = delete;
 
     // The raw fields, as the x87 unit stores them in memory.
     static constexpr SoftExtended fromFields(
@@ -73,6 +81,21 @@ SoftExtended add(SoftExtended a, SoftExtended b) noexcept;
 // To the nearest double, ties to even, subnormal doubles included; a
 // magnitude of 2^1024 - 2^970 or more gives an infinity of the same sign.
 double roundToDouble(SoftExtended x) noexcept;
+
+// The same encoding, sign, exponent and significand; unlike a numeric
+// comparison it tells -0 from +0. For checking results bit for bit.
+constexpr bool identical(SoftExtended a, SoftExtended b) noexcept
+{
+    return a.negative() == b.negative() && a.exponentField() == b.exponentField()
+        && a.significand() == b.significand();
+}
+
+#if defined(__x86_64__)
+// Where long double is the x87 format: the same ten bytes, both ways, so that
+// tests can put the x87 unit and models computed in long double beside it.
+long double toLongDouble(SoftExtended x) noexcept;
+SoftExtended softExtendedFromLongDouble(long double x) noexcept;
+#endif
 
 constexpr SoftExtended::SoftExtended(double x) noexcept
 {

@@ -114,22 +114,24 @@ TEST(Power, MultipliesInTheBinaryOrder)
         const serie::PowerTable table(x);
         for (std::int32_t i : { 1, 2, 3, 7, 8, 1023, 1024, 65535, 2147483647 }) {
             serie::Extended expected = 1;
-            serie::Extended b = x;
+            serie::Extended b = serie::toExtended(x);
             for (std::uint32_t k = static_cast<std::uint32_t>(i);;) {
                 if (k & 1u)
-                    expected = expected * b;
+                    expected = serie::multiply(expected, b);
                 k >>= 1;
                 if (k == 0)
                     break;
-                b = b * b;
+                b = serie::multiply(b, b);
             }
-            EXPECT_EQ(serie::power(x, i), expected) << x << "^" << i;
-            EXPECT_EQ(table(static_cast<std::uint32_t>(i)), expected) << x << "^" << i;
+            EXPECT_TRUE(serie::identical(serie::power(x, i), expected)) << x << "^" << i;
+            EXPECT_TRUE(serie::identical(table(static_cast<std::uint32_t>(i)), expected))
+                << x << "^" << i;
         }
     }
-    EXPECT_EQ(serie::power(-2, 1024), std::ldexp(serie::Extended(1), 1024));
-    EXPECT_TRUE(std::signbit(serie::power(-0.0, 5)));
-    EXPECT_FALSE(std::signbit(serie::power(-0.0, 4)));
+    const serie::Extended twoTo512 = serie::toExtended(0x1p512);
+    EXPECT_TRUE(serie::identical(serie::power(-2, 1024), serie::multiply(twoTo512, twoTo512)));
+    EXPECT_TRUE(std::signbit(serie::roundToDouble(serie::power(-0.0, 5))));
+    EXPECT_FALSE(std::signbit(serie::roundToDouble(serie::power(-0.0, 4))));
 }
 
 } // namespace

@@ -185,8 +185,9 @@ TEST(PowerDifferential, RandomPowersAgreeWithModel)
                 const auto exponent = static_cast<std::int32_t>(std::max(
                     1.0, std::floor(limit * scale * static_cast<double>(random() % 1000) / 1000)));
                 const long double model = model::extendedPower(x, exponent);
-                const long double core = power(x, exponent);
-                const long double tabled = table(static_cast<std::uint32_t>(exponent));
+                const long double core = toLongDouble(power(x, exponent));
+                const long double tabled
+                    = toLongDouble(table(static_cast<std::uint32_t>(exponent)));
                 if (!sameBits(core, model) || !sameBits(tabled, model)) {
                     ADD_FAILURE() << "x " << describe(std::optional<double>(x)) << " i " << exponent
                                   << ": power " << describe(core) << ", table " << describe(tabled)
@@ -202,7 +203,7 @@ TEST(PowerDifferential, RandomPowersAgreeWithModel)
 std::optional<double> coreSumStep(double sum, long double term)
 {
     try {
-        return addTerm(sum, term);
+        return addTerm(sum, fromLongDouble(term));
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.kind(), FailureKind::FloatingPointOverflow);
         return std::nullopt;

@@ -102,31 +102,7 @@ inline std::uint64_t doubleBits(double x) { return std::bit_cast<std::uint64_t>(
 
 #ifdef SERIE_TEST_HAS_X87
 
-// The x87 memory format is the same ten bytes: significand, then sign and
-// exponent, little-endian.
-inline long double toLongDouble(SoftExtended x)
-{
-    unsigned char bytes[sizeof(long double)] = {};
-    const std::uint64_t sig = x.significand();
-    const auto signExponent
-        = static_cast<std::uint16_t>((x.negative() ? 0x8000u : 0u) | x.exponentField());
-    std::memcpy(bytes, &sig, 8);
-    std::memcpy(bytes + 8, &signExponent, 2);
-    long double result;
-    std::memcpy(&result, bytes, sizeof result);
-    return result;
-}
-
-inline SoftExtended fromLongDouble(long double x)
-{
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &x, sizeof bytes);
-    std::uint64_t sig;
-    std::uint16_t signExponent;
-    std::memcpy(&sig, bytes, 8);
-    std::memcpy(&signExponent, bytes + 8, 2);
-    return SoftExtended::fromFields((signExponent & 0x8000u) != 0, signExponent & 0x7FFFu, sig);
-}
+inline SoftExtended fromLongDouble(long double x) { return softExtendedFromLongDouble(x); }
 
 // The reference results. volatile keeps the compiler from folding or
 // contracting: each is one x87 instruction on values from memory.
