@@ -29,6 +29,8 @@ class PowerTable {
 public:
     explicit PowerTable(double x) noexcept;
     Extended operator()(std::uint32_t i) const noexcept;
+    // X^(2^j), for j in 0..30.
+    Extended square(std::size_t j) const noexcept { return squares_[j]; }
 
 private:
     std::array<Extended, 31> squares_;

@@ -51,6 +51,8 @@ check beyond-double 3 "" "Error: Introduzca un Nro Real" -- 1E309 1
 # Failures: the error box's text.
 check overflow 1 "" "Floating point overflow." -- -- -2 1025
 check overflow-two 1 "" "Floating point overflow." -- 2 1023
+# About 37.5 GB of text: more than the machine can give, so it fails at once.
+check out-of-memory 1 "" "Out of memory." -- 1 2147483647
 
 # Usage errors.
 usage_head="usage: serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT"
