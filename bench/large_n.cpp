@@ -37,7 +37,7 @@ struct Figures {
 Figures measure(double x, std::int32_t n, int runs)
 {
     std::vector<double> evaluation, fill;
-    std::size_t bytes = 0;
+    std::size_t bytes = serie::evaluateSeries(x, n, '.').series->size(); // warm-up
     for (int run = 0; run < runs; ++run) {
         // Alternate the two so that neither always meets memory the other
         // has just given back warm.

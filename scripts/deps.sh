@@ -11,7 +11,7 @@ test)
     want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox
         libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev)
     ;;
-bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox time) ;;
+bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox time bc) ;;
 screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-apps imagemagick) ;;
 *)
     echo "usage: $0 run|test|bench|screenshot" >&2
