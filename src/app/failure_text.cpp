@@ -1,0 +1,83 @@
+#include "app/failure_text.h"
+
+#include "core/failure.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+namespace serie::app {
+namespace {
+
+std::string demangled(const std::type_info* type)
+{
+    if (type == nullptr)
+        return "unknown";
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type->name());
+}
+
+} // namespace
+
+bool isOutOfMemory(const std::exception_ptr& failure) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const Failure& f) {
+        return f.kind() == FailureKind::OutOfMemory;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string failureMessage(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown failure";
+    }
+}
+
+std::string failureKindName(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure& f) {
+        return f.kindName();
+    } catch (...) {
+        return demangled(abi::__cxa_current_exception_type());
+    }
+}
+
+std::string withFinalPoint(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && text.back() != '.')
+        text += '.';
+    return text;
+}
+
+std::string lastResortText(
+    std::string_view kind, std::string_view module, std::uintptr_t place, std::string_view message)
+{
+    char address[2 * sizeof(std::uintptr_t) + 1];
+    std::snprintf(
+        address, sizeof address, "%0*" PRIXPTR, static_cast<int>(2 * sizeof place), place);
+    std::string text = "Exception ";
+    text.append(kind).append(" in module ").append(module).append(" at ").append(address);
+    text.append(".\n").append(withFinalPoint(message)).append("\n");
+    return text;
+}
+
+} // namespace serie::app

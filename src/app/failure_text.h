@@ -1,0 +1,41 @@
+// The texts of the two boxes that report failures.
+//
+// The error box (a failure that left an event handler) shows the failure's
+// message by serie::errorBoxText: "Floating point overflow" -> "Floating point
+// overflow.", "f(x)" -> "f(x)", "Why?" -> "Why?.", "" -> "".
+//
+// The last-resort box (a failure before the message loop runs) shows
+//
+//   Exception <kind> in module <file name> at <place in hex>.
+//   <message><"." unless the message is empty or already ends in ".">
+//
+// so there "f(x)" becomes "f(x).", unlike in the error box.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace serie::app {
+
+// True for std::bad_alloc and for serie::Failure(OutOfMemory): both are shown
+// with a text made at start-up. Allocates nothing.
+bool isOutOfMemory(const std::exception_ptr& failure) noexcept;
+
+// The failure's own message: what() of a std::exception, a fixed text for
+// anything else that was thrown.
+std::string failureMessage(const std::exception_ptr& failure);
+
+// The name of the failure's kind: the Failure's kind name, else the thrown
+// type's name ("std::runtime_error").
+std::string failureKindName(const std::exception_ptr& failure);
+
+std::string lastResortText(
+    std::string_view kind, std::string_view module, std::uintptr_t place, std::string_view message);
+
+// The last-resort box's rule for its ".": appended unless the message is
+// empty or ends in ".".
+std::string withFinalPoint(std::string_view message);
+
+} // namespace serie::app

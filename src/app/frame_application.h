@@ -1,0 +1,44 @@
+// The application object: the platform's side of the frame once the
+// numeric environment and the separator are in force.
+#pragma once
+
+#include "app/regional_settings_watcher.h"
+
+#include <QApplication>
+#include <QString>
+
+class QSocketNotifier;
+
+namespace serie::app {
+
+// The one reverse-DNS id the desktop files, the icon and the program share.
+inline constexpr const char* kApplicationId = "io.github.serie.Serie";
+
+class FrameApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    // Derives the application title from the executable's name, prepares
+    // the error box, sets the application icon, follows the regional
+    // settings, and ends the loop normally when the session ends.
+    FrameApplication(int& argc, char** argv);
+    ~FrameApplication() override;
+
+    QString title() const { return title_; }
+
+    // The backstop: a failure that a handler let out of itself is reported
+    // in the error box and the event counts as handled. Qt's GUI libraries
+    // are built without exception support here, so a failure that has come
+    // through their frames has skipped their clean-up; handlers catch at
+    // their own boundary and this only keeps the program alive.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void endSession();
+
+    QString title_;
+    RegionalSettingsWatcher regionalSettings_;
+    QSocketNotifier* sessionEnd_ = nullptr;
+};
+
+} // namespace serie::app

@@ -1,0 +1,35 @@
+#include "app/main_block.h"
+
+#include "app/error_box.h"
+#include "app/frame_application.h"
+#include "app/regional_settings_watcher.h"
+#include "core/numeric_environment.h"
+
+#include <memory>
+
+namespace serie::app {
+
+int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
+{
+    establishNumericEnvironment();
+    readDecimalSeparatorFromEnvironment();
+    try {
+        FrameApplication application(argc, argv);
+        try {
+            const std::unique_ptr<QWidget> mainWindow(createMainWindow());
+            // The window manager decides where and in which state the window
+            // first appears (its per-application rules included); a plain
+            // show() leaves that to it.
+            mainWindow->show();
+            return application.exec();
+        } catch (...) {
+            reportFailureBeforeLoop(std::current_exception());
+            return 1;
+        }
+    } catch (...) {
+        reportFailureBeforeLoop(std::current_exception());
+        return 1;
+    }
+}
+
+} // namespace serie::app

@@ -1,0 +1,121 @@
+// A program with the frame's real main block around a stand-in window, for
+// the paths the calculator window cannot be made to take: a construction
+// that fails, a FormCreate that fails, a failure let out of an event handler.
+//
+//   frame_probe construction-fails|formcreate-fails|handler-throws|close|wait
+//
+// Every box that opens is written to standard output as one line
+//   box<TAB>caption<TAB>text<TAB>icon<TAB>buttons<TAB>window-visible
+// (line breaks of the text as "\n") and closed with its OK button. Once the
+// window is shown "shown" is written and the scenario's action runs.
+#include "app/error_box.h"
+#include "app/main_block.h"
+#include "core/failure.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+class ProbeWindow;
+ProbeWindow* probeForm = nullptr;
+
+const QEvent::Type kThrowingEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+
+void say(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+class ProbeWindow : public QWidget {
+public:
+    explicit ProbeWindow(const std::string& scenario)
+    {
+        say(QStringLiteral("reference during construction: %1")
+                .arg(probeForm == this ? QStringLiteral("this") : QStringLiteral("other")));
+        setWindowTitle(QStringLiteral("Form1"));
+        resize(300, 200);
+        if (scenario == "construction-fails")
+            throw std::runtime_error("The window cannot be built (test)");
+        if (scenario == "formcreate-fails") {
+            // What the calculator window's FormCreate does with its own failure.
+            serie::app::reportFailure(
+                std::make_exception_ptr(std::runtime_error("The initial values cannot be set")));
+        }
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == kThrowingEvent)
+            throw serie::Failure(serie::FailureKind::FloatingPointOverflow);
+        return QWidget::event(event);
+    }
+};
+
+int boxesClosed = 0;
+
+void closeBoxes()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible())
+        return;
+    say(QStringList { QStringLiteral("box"), box->windowTitle(),
+        box->text().replace(QLatin1Char('\n'), QStringLiteral("\\n")),
+        QString::number(static_cast<int>(box->icon())), QString::number(box->buttons().size()),
+        probeForm != nullptr && probeForm->isVisible() ? QStringLiteral("visible")
+                                                       : QStringLiteral("hidden") }
+            .join(QLatin1Char('\t')));
+    box->button(QMessageBox::Ok)->click();
+    ++boxesClosed;
+}
+
+void actWhenShown(const std::string& scenario)
+{
+    static bool shown = false;
+    static int boxesBefore = 0;
+    if (probeForm == nullptr || !probeForm->isVisible())
+        return;
+    if (!shown) {
+        shown = true;
+        say(QStringLiteral("shown"));
+        boxesBefore = boxesClosed;
+        if (scenario == "handler-throws")
+            QCoreApplication::postEvent(probeForm, new QEvent(kThrowingEvent));
+        else if (scenario != "wait")
+            probeForm->close();
+    } else if (scenario == "handler-throws" && boxesClosed > boxesBefore
+        && QApplication::activeModalWidget() == nullptr) {
+        say(QStringLiteral("alive"));
+        probeForm->close();
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2)
+        return 2;
+    const std::string scenario = argv[1];
+    serie::app::WindowFactory factory = [&scenario]() -> QWidget* {
+        auto* pilot = new QTimer(QCoreApplication::instance());
+        QObject::connect(pilot, &QTimer::timeout, [&scenario] {
+            closeBoxes();
+            actWhenShown(scenario);
+        });
+        pilot->start(50);
+        ProbeWindow* window = serie::app::createInto(probeForm, scenario);
+        return window;
+    };
+    const int exitCode = serie::app::runMainBlock(argc, argv, factory);
+    say(QStringLiteral("reference at the end: %1")
+            .arg(probeForm == nullptr ? QStringLiteral("null") : QStringLiteral("set")));
+    return exitCode;
+}
