@@ -1,0 +1,42 @@
+// TForm1, the calculator window. Its controls, their places and texts, the
+// tab order and which handler answers which event are the form description
+// Unit1.ui; this class adds the three handlers and the window's font.
+//
+// Handlers never let an exception out: Qt cannot unwind through its own
+// frames, so each one ends at its own boundary and hands what it caught to
+// serie::window::reportFailure.
+#pragma once
+
+#include "ui_Unit1.h"
+
+#include <QWidget>
+
+#include <core/validation.h>
+
+class TForm1 : public QWidget, private Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+signals:
+    // Emitted once, when the whole form description is in place; Unit1.ui
+    // binds it to FormCreate.
+    void created();
+
+public slots:
+    // The Calculate command: validates the two inputs, evaluates the series,
+    // and writes Label3 and then Label4, or shows the input warning.
+    void BtnCalcClick();
+    // Puts the initial inputs in place: "0" for X, "1" for n.
+    void FormCreate();
+    // The Exit command: closes the window.
+    void BtnCancelClick();
+
+private:
+    void calculate();
+    void warn(serie::InputWarning warning);
+};
+
+// The program's one window, set by the application frame.
+extern TForm1* Form1;

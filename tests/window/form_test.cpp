@@ -1,0 +1,538 @@
+// TForm1 as the user meets it: the first show, the keys, a calculation, the
+// three input warnings, a failure, closing, and a window that keeps its
+// layout whatever its size.
+#include "window_test_support.h"
+
+#include "window/Unit1.h"
+#include "window/auto_size_label.h"
+#include "window/failure_reporter.h"
+#include "window/series_label.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <core/failure.h>
+#include <core/regional_settings.h>
+
+#include <memory>
+
+namespace {
+
+std::exception_ptr reportedFailure;
+bool cursorBusyWhenReported = false;
+
+void noteFailure(std::exception_ptr failure) noexcept
+{
+    reportedFailure = failure;
+    cursorBusyWhenReported = QApplication::overrideCursor() != nullptr;
+}
+
+QString label3Text(const QWidget* form)
+{
+    const std::string_view text = form->findChild<SeriesLabel*>("Label3")->text();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstShow();
+    void layout_data();
+    void layout();
+    void keyboard_data();
+    void keyboard();
+    void clickIntoEditSelectsNothing();
+    void doubleClickCalculatesTwice();
+    void calculation_data();
+    void calculation();
+    void warnings_data();
+    void warnings();
+    void failureLeavesLabelsAndWindowUsable();
+    void closing_data();
+    void closing();
+    void resizingMovesNothing();
+
+private:
+    template <typename T = QWidget> T* control(const char* name) const
+    {
+        return form_->findChild<T*>(QLatin1String(name));
+    }
+    void focusByTab(QWidget* widget);
+    void calculate(const QString& x, const QString& n);
+
+    std::unique_ptr<TForm1> form_;
+};
+
+void FormTest::initTestCase()
+{
+    // Closing the window is the frame's business; here the tests go on.
+    QApplication::setQuitOnLastWindowClosed(false);
+    serie::window::setFailureReporter(noteFailure);
+}
+
+void FormTest::init()
+{
+    serie::setDecimalSeparator('.');
+    reportedFailure = nullptr;
+    form_ = std::make_unique<TForm1>();
+    QVERIFY(showActive(form_.get()));
+}
+
+void FormTest::cleanup() { form_.reset(); }
+
+void FormTest::focusByTab(QWidget* widget)
+{
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+}
+
+void FormTest::calculate(const QString& x, const QString& n)
+{
+    control<QLineEdit>("Edit1")->setText(x);
+    control<QLineEdit>("Edit2")->setText(n);
+    control<QPushButton>("BtnCalc")->click();
+}
+
+void FormTest::firstShow()
+{
+    auto* edit1 = control<QLineEdit>("Edit1");
+    QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Form1"));
+    QTRY_COMPARE(QApplication::focusWidget(), edit1);
+    QCOMPARE(edit1->text(), QStringLiteral("0"));
+    QCOMPARE(edit1->selectedText(), QStringLiteral("0"));
+    QCOMPARE(control<QLineEdit>("Edit2")->text(), QStringLiteral("1"));
+    QCOMPARE(label3Text(form_.get()), QStringLiteral("..."));
+    QCOMPARE(control<QLabel>("Label4")->text(), QStringLiteral("..."));
+    QCOMPARE(form_->size(), QSize(635, 300));
+    QCOMPARE(form_->font().pixelSize(), 11);
+    QCOMPARE(QFontInfo(form_->font()).pixelSize(), 11);
+}
+
+void FormTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // a width or height of -1: sized to the text
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Label1") << "Label1" << QRect(64, 22, -1, -1) << "Valor de X";
+    QTest::newRow("Label2") << "Label2" << QRect(64, 89, -1, -1) << "Maximo exponente";
+    QTest::newRow("Label3") << "Label3" << QRect(64, 143, 529, 40) << "...";
+    QTest::newRow("Label4") << "Label4" << QRect(264, 48, -1, -1) << "...";
+    QTest::newRow("Edit1") << "Edit1" << QRect(64, 45, 121, 21) << "0";
+    QTest::newRow("Edit2") << "Edit2" << QRect(64, 112, 121, 21) << "1";
+    QTest::newRow("BtnCalc") << "BtnCalc" << QRect(64, 208, 75, 25) << "C&alcular";
+    QTest::newRow("BtnCancel") << "BtnCancel" << QRect(168, 208, 75, 25) << "Sa&lir";
+}
+
+void FormTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    auto* widget = form_->findChild<QWidget*>(name);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->parentWidget(), form_.get());
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    if (auto* label = qobject_cast<AutoSizeLabel*>(widget)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->size(), label->sizeHint());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
+    } else {
+        QCOMPARE(widget->size(), geometry.size());
+        QCOMPARE(widget->property("text").isValid() ? widget->property("text").toString()
+                                                    : label3Text(form_.get()),
+            text);
+    }
+    QCOMPARE(widget->font().pixelSize(), 11);
+}
+
+// What a key does: "calc" or "exit" (that button pressed, focus where it
+// was), "none", "type:<text>" (the edit box's text afterwards), or
+// "focus:<control>".
+void FormTest::keyboard_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("effect");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int alt = Qt::AltModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int keypad = Qt::KeypadModifier;
+    const QString esc = QStringLiteral("\x1b");
+    const QString ret = QStringLiteral("\r");
+
+    for (const char* from : { "Edit1", "Edit2", "BtnCalc", "BtnCancel" }) {
+        const QString f = QLatin1String(from);
+        QTest::addRow("Esc in %s", from) << f << int(Qt::Key_Escape) << none << esc << "exit";
+        QTest::addRow("Shift+Esc in %s", from)
+            << f << int(Qt::Key_Escape) << shift << esc << "none";
+        QTest::addRow("Ctrl+Esc in %s", from) << f << int(Qt::Key_Escape) << ctrl << esc << "none";
+        QTest::addRow("Alt+A in %s", from) << f << int(Qt::Key_A) << alt << "a"
+                                           << "calc";
+        QTest::addRow("Alt+L in %s", from) << f << int(Qt::Key_L) << alt << "l"
+                                           << "exit";
+        QTest::addRow("Alt+Shift+A in %s", from) << f << int(Qt::Key_A) << (alt | shift) << "A"
+                                                 << "calc";
+        QTest::addRow("Alt+Shift+L in %s", from) << f << int(Qt::Key_L) << (alt | shift) << "L"
+                                                 << "exit";
+    }
+
+    QTest::newRow("Enter in Edit1") << "Edit1" << int(Qt::Key_Return) << none << ret << "none";
+    QTest::newRow("keypad Enter in Edit2")
+        << "Edit2" << int(Qt::Key_Enter) << keypad << ret << "none";
+    QTest::newRow("Enter on BtnCalc") << "BtnCalc" << int(Qt::Key_Return) << none << ret << "calc";
+    QTest::newRow("keypad Enter on BtnCalc")
+        << "BtnCalc" << int(Qt::Key_Enter) << keypad << ret << "calc";
+    QTest::newRow("Enter on BtnCancel")
+        << "BtnCancel" << int(Qt::Key_Return) << none << ret << "exit";
+    QTest::newRow("Shift+Enter on BtnCalc")
+        << "BtnCalc" << int(Qt::Key_Return) << shift << ret << "none";
+    QTest::newRow("Shift+Enter on BtnCancel")
+        << "BtnCancel" << int(Qt::Key_Return) << shift << ret << "none";
+
+    QTest::newRow("a in Edit1") << "Edit1" << int(Qt::Key_A) << none << "a"
+                                << "type:a";
+    QTest::newRow("L in Edit2") << "Edit2" << int(Qt::Key_L) << shift << "L"
+                                << "type:L";
+    QTest::newRow("a on BtnCalc") << "BtnCalc" << int(Qt::Key_A) << none << "a"
+                                  << "calc";
+    QTest::newRow("A on BtnCancel") << "BtnCancel" << int(Qt::Key_A) << shift << "A"
+                                    << "calc";
+    QTest::newRow("l on BtnCalc") << "BtnCalc" << int(Qt::Key_L) << none << "l"
+                                  << "exit";
+    QTest::newRow("L on BtnCancel") << "BtnCancel" << int(Qt::Key_L) << shift << "L"
+                                    << "exit";
+    QTest::newRow("x on BtnCalc") << "BtnCalc" << int(Qt::Key_X) << none << "x"
+                                  << "none";
+    QTest::newRow("Ctrl+A on BtnCalc") << "BtnCalc" << int(Qt::Key_A) << ctrl << "\x01"
+                                       << "none";
+    QTest::newRow("Alt+X in Edit1") << "Edit1" << int(Qt::Key_X) << alt << "x"
+                                    << "none";
+
+    QTest::newRow("Space on BtnCalc") << "BtnCalc" << int(Qt::Key_Space) << none << " "
+                                      << "calc";
+    QTest::newRow("Space on BtnCancel") << "BtnCancel" << int(Qt::Key_Space) << none << " "
+                                        << "exit";
+
+    QTest::newRow("Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << none << "\t"
+                                  << "focus:Edit2";
+    QTest::newRow("Tab in Edit2") << "Edit2" << int(Qt::Key_Tab) << none << "\t"
+                                  << "focus:BtnCalc";
+    QTest::newRow("Tab on BtnCancel") << "BtnCancel" << int(Qt::Key_Tab) << none << "\t"
+                                      << "focus:Edit1";
+    QTest::newRow("Shift+Tab in Edit1") << "Edit1" << int(Qt::Key_Backtab) << shift << ""
+                                        << "focus:BtnCancel";
+    QTest::newRow("Shift+Tab on BtnCalc") << "BtnCalc" << int(Qt::Key_Backtab) << shift << ""
+                                          << "focus:Edit2";
+    QTest::newRow("Ctrl+Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << ctrl << "\t"
+                                       << "none";
+
+    QTest::newRow("Right on BtnCalc") << "BtnCalc" << int(Qt::Key_Right) << none << ""
+                                      << "focus:BtnCancel";
+    QTest::newRow("Down on BtnCancel") << "BtnCancel" << int(Qt::Key_Down) << none << ""
+                                       << "focus:Edit1";
+    QTest::newRow("Left on BtnCalc") << "BtnCalc" << int(Qt::Key_Left) << none << ""
+                                     << "focus:Edit2";
+    QTest::newRow("Up on BtnCancel") << "BtnCancel" << int(Qt::Key_Up) << none << ""
+                                     << "focus:BtnCalc";
+    QTest::newRow("Left in Edit1") << "Edit1" << int(Qt::Key_Left) << none << ""
+                                   << "none";
+    QTest::newRow("Down in Edit2") << "Edit2" << int(Qt::Key_Down) << none << ""
+                                   << "none";
+}
+
+void FormTest::keyboard()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, effect);
+
+    auto* start = form_->findChild<QWidget*>(from);
+    auto* edit1 = control<QLineEdit>("Edit1");
+    auto* edit2 = control<QLineEdit>("Edit2");
+    focusByTab(start);
+    QSignalSpy calcClicks(control<QPushButton>("BtnCalc"), &QAbstractButton::clicked);
+    QSignalSpy cancelClicks(control<QPushButton>("BtnCancel"), &QAbstractButton::clicked);
+
+    QTest::sendKeyEvent(QTest::Click, start, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+
+    if (effect == QLatin1String("exit")) {
+        QCOMPARE(cancelClicks.count(), 1);
+        QCOMPARE(calcClicks.count(), 0);
+        QTRY_VERIFY(!form_->isVisible());
+        return;
+    }
+    QVERIFY(form_->isVisible());
+    QCOMPARE(cancelClicks.count(), 0);
+    if (effect == QLatin1String("calc")) {
+        QCOMPARE(calcClicks.count(), 1);
+        QCOMPARE(control<QLabel>("Label4")->text(), QStringLiteral("F(X) = 0.00"));
+        QCOMPARE(QApplication::focusWidget(), start);
+        return;
+    }
+    QCOMPARE(calcClicks.count(), 0);
+    if (effect.startsWith(QLatin1String("focus:"))) {
+        auto* target = form_->findChild<QWidget*>(effect.mid(6));
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        if (auto* edit = qobject_cast<QLineEdit*>(target))
+            QCOMPARE(edit->selectedText(), edit->text());
+        return;
+    }
+    QCOMPARE(QApplication::focusWidget(), start);
+    if (effect.startsWith(QLatin1String("type:"))) {
+        QCOMPARE(qobject_cast<QLineEdit*>(start)->text(), effect.mid(5));
+        return;
+    }
+    QCOMPARE(edit1->text(), QStringLiteral("0"));
+    QCOMPARE(edit2->text(), QStringLiteral("1"));
+}
+
+void FormTest::clickIntoEditSelectsNothing()
+{
+    auto* edit2 = control<QLineEdit>("Edit2");
+    QTest::mouseClick(edit2, Qt::LeftButton, {}, QPoint(60, edit2->height() / 2));
+    QTRY_COMPARE(QApplication::focusWidget(), edit2);
+    QVERIFY(!edit2->hasSelectedText());
+    QVERIFY(!control<QLineEdit>("Edit1")->hasSelectedText());
+}
+
+void FormTest::doubleClickCalculatesTwice()
+{
+    auto* calc = control<QPushButton>("BtnCalc");
+    QSignalSpy clicks(calc, &QAbstractButton::clicked);
+    const QPoint centre = calc->mapTo(form_.get(), calc->rect().center());
+    QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {}, centre);
+    QTRY_COMPARE(clicks.count(), 2);
+    QCOMPARE(control<QLabel>("Label4")->text(), QStringLiteral("F(X) = 0.00"));
+}
+
+void FormTest::calculation_data()
+{
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("n");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("2.5 to 3") << "2.5"
+                              << "3" << '.' << "2.50^1 + 2.50^2 + 2.50^3"
+                              << "F(X) = 24.38";
+    QTest::newRow("negative tie") << "-0.5"
+                                  << "3" << '.' << "-0.50^1 + -0.50^2 + -0.50^3"
+                                  << "F(X) = -0.38";
+    QTest::newRow("comma separator") << "2,5"
+                                     << "3" << ',' << "2,50^1 + 2,50^2 + 2,50^3"
+                                     << "F(X) = 24,38";
+    QTest::newRow("one term, blanks around X") << "  3 "
+                                               << "1" << '.' << "3.00^1"
+                                               << "F(X) = 3.00";
+    QTest::newRow("exponent form") << "1E18"
+                                   << "2" << '.' << "1E18^1 + 1E18^2"
+                                   << "F(X) = 1E36";
+}
+
+void FormTest::calculation()
+{
+    QFETCH(QString, x);
+    QFETCH(QString, n);
+    QFETCH(char, separator);
+    QFETCH(QString, series);
+    QFETCH(QString, result);
+
+    serie::setDecimalSeparator(separator);
+    auto* edit1 = control<QLineEdit>("Edit1");
+    auto* edit2 = control<QLineEdit>("Edit2");
+    auto* label4 = control<QLabel>("Label4");
+    QTRY_COMPARE(QApplication::focusWidget(), edit1);
+    QTest::keyClicks(edit1, x);
+    QTest::keyClick(edit1, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), edit2);
+    QTest::keyClicks(edit2, n);
+    QTest::keyClick(edit2, Qt::Key_A, Qt::AltModifier);
+
+    QCOMPARE(label3Text(form_.get()), series);
+    QCOMPARE(label4->text(), result);
+    QCOMPARE(label4->pos(), QPoint(264, 48));
+    QCOMPARE(label4->size(), label4->sizeHint());
+    QVERIFY(label4->width() >= label4->fontMetrics().horizontalAdvance(result));
+    QCOMPARE(edit1->text(), x);
+    QCOMPARE(edit2->text(), n);
+    QCOMPARE(QApplication::focusWidget(), edit2);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(!reportedFailure);
+}
+
+void FormTest::warnings_data()
+{
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("n");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("offending");
+
+    QTest::newRow("both wrong: X first") << "abc"
+                                         << "0"
+                                         << "Error"
+                                         << "Introduzca un Nro Real"
+                                         << "Edit1";
+    QTest::newRow("X beyond double") << "1E309"
+                                     << "3"
+                                     << "Error"
+                                     << "Introduzca un Nro Real"
+                                     << "Edit1";
+    QTest::newRow("X empty") << ""
+                             << "3"
+                             << "Error"
+                             << "Introduzca un Nro Real"
+                             << "Edit1";
+    QTest::newRow("n with blank behind") << "1"
+                                         << "12 "
+                                         << "Error"
+                                         << "Introduzca un Nro Entero"
+                                         << "Edit2";
+    QTest::newRow("n beyond 32 bits") << "1"
+                                      << "2147483648"
+                                      << "Error"
+                                      << "Introduzca un Nro Entero"
+                                      << "Edit2";
+    QTest::newRow("n zero") << "1"
+                            << "0"
+                            << "Error..."
+                            << "introduzca un nro Natural"
+                            << "Edit2";
+    QTest::newRow("n negative hex") << "1"
+                                    << "$FFFFFFFF"
+                                    << "Error..."
+                                    << "introduzca un nro Natural"
+                                    << "Edit2";
+}
+
+void FormTest::warnings()
+{
+    QFETCH(QString, x);
+    QFETCH(QString, n);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, offending);
+
+    calculate(QStringLiteral("2.5"), QStringLiteral("3"));
+    const QString seriesBefore = label3Text(form_.get());
+    QCOMPARE(control<QLabel>("Label4")->text(), QStringLiteral("F(X) = 24.38"));
+
+    control<QLineEdit>("Edit1")->setText(x);
+    control<QLineEdit>("Edit2")->setText(n);
+    ModalBoxCloser closer;
+    auto* calc = control<QPushButton>("BtnCalc");
+    QTest::mouseClick(calc, Qt::LeftButton);
+
+    const SeenBox& box = closer.box();
+    QVERIFY(box.seen);
+    QCOMPARE(box.caption, caption);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.buttonCount, 1);
+    QVERIFY(box.modal);
+    QCOMPARE(box.owner, form_.get());
+    QVERIFY(!box.busyCursor);
+
+    auto* edit = form_->findChild<QLineEdit*>(offending);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), edit->text());
+    QCOMPARE(label3Text(form_.get()), seriesBefore);
+    QCOMPARE(control<QLabel>("Label4")->text(), QStringLiteral("F(X) = 24.38"));
+    QCOMPARE(control<QLineEdit>("Edit1")->text(), x);
+    QCOMPARE(control<QLineEdit>("Edit2")->text(), n);
+    QVERIFY(!reportedFailure);
+
+    // The next keystroke replaces the offending text.
+    QTest::keyClick(edit, Qt::Key_7);
+    QCOMPARE(edit->text(), QStringLiteral("7"));
+}
+
+void FormTest::failureLeavesLabelsAndWindowUsable()
+{
+    calculate(QStringLiteral("-2"), QStringLiteral("1025"));
+    QVERIFY(reportedFailure);
+    try {
+        std::rethrow_exception(reportedFailure);
+    } catch (const serie::Failure& failure) {
+        QCOMPARE(failure.kind(), serie::FailureKind::FloatingPointOverflow);
+    } catch (...) {
+        QFAIL("not a serie::Failure");
+    }
+    QVERIFY(!cursorBusyWhenReported);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(label3Text(form_.get()), QStringLiteral("..."));
+    QCOMPARE(control<QLabel>("Label4")->text(), QStringLiteral("..."));
+
+    reportedFailure = nullptr;
+    calculate(QStringLiteral("-2"), QStringLiteral("1024"));
+    QVERIFY(!reportedFailure);
+    QCOMPARE(control<QLabel>("Label4")->text(), QStringLiteral("F(X) = 1.19846208990821E308"));
+}
+
+void FormTest::closing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Salir clicked") << "click";
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("close box") << "close box";
+}
+
+void FormTest::closing()
+{
+    QFETCH(QString, how);
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(control<QPushButton>("BtnCancel"), Qt::LeftButton);
+    else if (how == QLatin1String("esc"))
+        QTest::keyClick(control<QLineEdit>("Edit1"), Qt::Key_Escape);
+    else
+        form_->windowHandle()->close();
+    QTRY_VERIFY(!form_->isVisible());
+    QVERIFY(!reportedFailure);
+}
+
+void FormTest::resizingMovesNothing()
+{
+    QMap<QString, QRect> before;
+    const auto controls = form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* widget : controls)
+        before.insert(widget->objectName(), widget->geometry());
+    QCOMPARE(before.size(), 8);
+
+    for (const QSize size : { QSize(200, 120), QSize(1000, 700) }) {
+        form_->resize(size);
+        QTRY_COMPARE(form_->size(), size);
+        for (const QWidget* widget : controls)
+            QCOMPARE(widget->geometry(), before.value(widget->objectName()));
+    }
+    form_->showMaximized();
+    QTRY_VERIFY(form_->isMaximized());
+    for (const QWidget* widget : controls)
+        QCOMPARE(widget->geometry(), before.value(widget->objectName()));
+    for (const QScrollBar* bar : form_->findChildren<QScrollBar*>())
+        QVERIFY(!bar->isVisible());
+}
+
+QTEST_MAIN(FormTest)
+#include "form_test.moc"
