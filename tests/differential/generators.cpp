@@ -171,7 +171,9 @@ std::string longMantissa(Random& random, char separator)
 
 std::string mutate(Random& random, std::string text)
 {
-    static constexpr std::string_view kAlphabet = "0123456789+-.,eE $xX\t\n\x00\xff\x7fiINnaf";
+    // Sized by the array, not by strlen: the NUL byte is one of the letters.
+    static constexpr char kLetters[] = "0123456789+-.,eE $xX\t\n\x00\xff\x7fiINnaf";
+    static constexpr std::string_view kAlphabet(kLetters, sizeof kLetters - 1);
     const auto edits = 1 + below(random, 3);
     for (std::uint64_t i = 0; i < edits; ++i) {
         const auto where = below(random, text.size() + 1);
