@@ -10,14 +10,29 @@
 #include "extended.h"
 #include "failure.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace serie {
+
+namespace detail {
+// The rare way out of addTerm, kept out of line so that it stays a branch.
+[[gnu::noinline, gnu::cold]] double settleSum(double exact);
+} // namespace detail
 
 inline double addTerm(double sum, Extended term)
 {
-    const double next = roundToDouble(add(toExtended(sum), term));
-    if (std::isinf(next)) [[unlikely]]
-        throw Failure(FailureKind::FloatingPointOverflow);
-    return next;
+    // The extended addition decides. A plain double addition of the term
+    // rounded to double almost always gives the same bits, and is quick:
+    // when the two agree, as the branch predicts, the next step goes on from
+    // the quick one and nothing waits for the trip through the extended
+    // format, which then only costs throughput, never latency.
+    const double quick = sum + roundToDouble(term);
+    const double exact = roundToDouble(add(toExtended(sum), term));
+    if (std::bit_cast<std::uint64_t>(quick) != std::bit_cast<std::uint64_t>(exact)
+        || std::isinf(exact)) [[unlikely]]
+        return detail::settleSum(exact);
+    return quick;
 }
 
 } // namespace serie

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace serie {
@@ -181,6 +184,53 @@ std::uint32_t termsThatFit(std::size_t baseLength, std::uint32_t n, std::uint64_
     return fits;
 }
 
+// The text and the sum in one loop: the text's stores fill the time the sum
+// waits for its previous step.
+double sumAndWrite(double x, std::uint32_t count, std::string_view base, char* out)
+{
+    TermWriter writer(base);
+    return sumOfPowers(x, count, [&writer, &out](std::uint32_t i) {
+        out = i == 1 ? writer.writeFirst(out) : writer.writeNext(out);
+    });
+}
+
+void writeAllTerms(std::string_view base, std::uint32_t count, char* out,
+    const std::atomic<bool>& abandoned) noexcept
+{
+    TermWriter writer(base);
+    out = writer.writeFirst(out);
+    for (std::uint32_t i = 2; i <= count; ++i) {
+        if (i % 65536 == 0 && abandoned.load(std::memory_order_relaxed))
+            return;
+        out = writer.writeNext(out);
+    }
+}
+
+// From this many terms on the text is written by a second thread while this
+// one works through the sum: neither waits for the other, and both are long
+// enough to pay for starting a thread.
+constexpr std::uint32_t kTermsForTwoThreads = 1u << 18;
+
+double sumWhileWriting(double x, std::uint32_t count, std::string_view base, char* out)
+{
+    std::atomic<bool> abandoned { false };
+    std::thread writer;
+    try {
+        writer = std::thread(writeAllTerms, base, count, out, std::cref(abandoned));
+    } catch (const std::system_error&) { // no thread to be had: do both here
+        return sumAndWrite(x, count, base, out);
+    }
+    try {
+        const double sum = sumOfPowers(x, count, [](std::uint32_t) {});
+        writer.join();
+        return sum;
+    } catch (...) {
+        abandoned.store(true, std::memory_order_relaxed);
+        writer.join();
+        throw;
+    }
+}
+
 std::string resultText(double sum, char separator)
 {
     char digits[kTwoDecimalMaxLength];
@@ -219,11 +269,9 @@ SeriesResult evaluateSeries(double x, std::int32_t n, char separator, std::uint6
 
     try {
         auto series = std::make_shared<SeriesText>(length);
-        TermWriter writer(base);
-        char* out = series->data();
-        const double sum = sumOfPowers(x, count, [&writer, &out](std::uint32_t i) {
-            out = i == 1 ? writer.writeFirst(out) : writer.writeNext(out);
-        });
+        const double sum = count >= kTermsForTwoThreads
+            ? sumWhileWriting(x, count, base, series->data())
+            : sumAndWrite(x, count, base, series->data());
         return SeriesResult { std::move(series), resultText(sum, separator), sum };
     } catch (const std::bad_alloc&) {
         throw Failure(FailureKind::OutOfMemory);

@@ -65,6 +65,14 @@ TEST(SeriesMatchesPlainLoop, AcrossBasesAndBlockBoundaries)
     }
 }
 
+// Long enough that the text is written by a second thread while the sum is
+// worked out, including a sum that overflows while the text is being written.
+TEST(SeriesMatchesPlainLoop, WithTheTextWrittenAlongside)
+{
+    for (const double x : { 1.0, -1.0, 1.0000001, -0.999, 0.5, 1.003, -1.003 })
+        expectSameAsPlainLoop(x, 300000);
+}
+
 TEST(SeriesMatchesPlainLoop, AtOverflowBoundaries)
 {
     for (const auto& [x, last] : { std::pair { 2.0, 1022 }, { -2.0, 1024 }, { 10.0, 308 },
