@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starts the calculator under a private X server and saves a picture of its
+# window, frame and title bar included, as a PNG.
+# Usage: scripts/screenshot.sh [OUTPUT.png]      (default: /tmp/form1.png)
+# SERIE_BUILD_DIR chooses the build directory (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--inside-display" ]; then
+    program=$2 out=$3
+    # A window mapped before the window manager runs gets no frame and no
+    # placement, so wait for the manager to announce itself.
+    if command -v xprop >/dev/null; then
+        for _ in $(seq 1 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
+    else
+        sleep 2
+    fi
+    "$program" &
+    pid=$!
+    trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+    shot=$(mktemp --suffix=.png)
+    # The screen is black until the window is mapped and painted; wait until
+    # the non-black part is the size of a window, then once more for paint.
+    for _ in $(seq 1 60); do
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
+        import -window root "$shot"
+        width=$(convert "$shot" -trim -format '%w' info: 2>/dev/null)
+        [ "$width" -ge 600 ] && break
+    done
+    sleep 1
+    import -window root "$shot"
+    convert "$shot" -trim +repage "$out"
+    rm -f "$shot"
+    echo "saved $out ($(identify -format '%wx%h' "$out"))"
+    exit 0
+fi
+
+out=$(realpath -m "${1:-/tmp/form1.png}")
+build=${SERIE_BUILD_DIR:-build}
+scripts/deps.sh screenshot
+cmake -S . -B "$build" >/dev/null
+jobs=$(nproc)
+if cmake --build "$build" -j "$jobs" --target serie >/dev/null 2>&1; then
+    program="$build/src/app/serie"
+else
+    # The window alone, while the program itself does not build.
+    cmake --build "$build" -j "$jobs" --target form1_demo >/dev/null
+    program="$build/tests/window/form1_demo"
+fi
+exec scripts/with-display.sh "$0" --inside-display "$program" "$out"
