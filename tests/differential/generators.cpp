@@ -89,7 +89,7 @@ std::string exponent(Random& random)
     text += signPick < 4 ? "-" : signPick < 6 ? "+" : signPick < 7 ? "+-" : "";
     if (chance(random, 10))
         return text; // no digits: exponent 0
-    text += std::string(chance(random, 20) ? below(random, 5) : 0, '0');
+    text += std::string(chance(random, 20) ? below(random, chance(random, 80) ? 5 : 40) : 0, '0');
     return text + std::to_string(exponentValue(random));
 }
 
