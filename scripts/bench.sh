@@ -32,3 +32,7 @@ echo "-- X = 1, n = 2147483647 (about 37.5 GB of text)"
 start=$(date +%s.%N)
 build-bench/src/eval/serie-eval 1 2147483647 || true
 echo "answered in $(echo "$(date +%s.%N) - $start" | bc -l | cut -c1-5) s"
+
+echo
+echo "-- the window: click on Calcular to both labels painted, X = 1, n = 10000000"
+scripts/with-display.sh build-bench/bench/serie-bench-window 10000000 2>/dev/null
