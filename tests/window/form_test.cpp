@@ -47,6 +47,7 @@ private slots:
     void init();
     void cleanup();
 
+    void formCreateRunsBeforeShow();
     void firstShow();
     void layout_data();
     void layout();
@@ -102,6 +103,14 @@ void FormTest::calculate(const QString& x, const QString& n)
     control<QLineEdit>("Edit1")->setText(x);
     control<QLineEdit>("Edit2")->setText(n);
     control<QPushButton>("BtnCalc")->click();
+}
+
+void FormTest::formCreateRunsBeforeShow()
+{
+    const TForm1 hidden;
+    QVERIFY(!hidden.isVisible());
+    QCOMPARE(hidden.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("0"));
+    QCOMPARE(hidden.findChild<QLineEdit*>("Edit2")->text(), QStringLiteral("1"));
 }
 
 void FormTest::firstShow()
