@@ -152,17 +152,17 @@ void SeriesLabelTest::longSeriesShowsFirstLinesOnly()
     const qreal lineHeight = QFontMetricsF(label_->font()).height();
     QCOMPARE(lines.size(), static_cast<int>(std::ceil(40 / lineHeight)));
     const QString prefix = QString::fromLatin1(result.series->data(), 4000);
-    QVERIFY(prefix.startsWith(lines.join(QLatin1Char(' '))));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QVERIFY2(advance(label_->font(), lines[i]) <= 529, qPrintable(lines[i]));
-        QVERIFY(!lines[i].contains(QChar(0x2026)));
-        // Full: the next word would not have fitted.
-        const qsizetype next
-            = prefix.indexOf(QLatin1Char(' '), lines.mid(0, i + 1).join(' ').size() + 1);
-        QVERIFY(
-            advance(label_->font(), prefix.mid(lines.mid(0, i).join(' ').size() + (i > 0), next))
-                > 529
-            || next < 0);
+    qsizetype start = 0;
+    for (const QString& line : lines) {
+        QVERIFY2(prefix.mid(start).startsWith(line), qPrintable(line));
+        QVERIFY2(advance(label_->font(), line) <= 529, qPrintable(line));
+        QVERIFY(!line.contains(QChar(0x2026)));
+        // Full: with the next word it would not have fitted.
+        const qsizetype next = start + line.size();
+        QCOMPARE(prefix[next], QLatin1Char(' '));
+        const qsizetype nextWordEnd = prefix.indexOf(QLatin1Char(' '), next + 1);
+        QVERIFY(advance(label_->font(), prefix.mid(start, nextWordEnd - start)) > 529);
+        start = next + 1;
     }
 
     const QImage image = label_->grab().toImage();
