@@ -6,10 +6,12 @@
 namespace serie {
 namespace {
 
-using Wide = unsigned __int128;
+using soft_extended_detail::countLeadingZeros;
+using soft_extended_detail::kHalf;
+using soft_extended_detail::shiftRightSticky;
+using soft_extended_detail::Wide;
 
 constexpr std::uint64_t kQuietBit = SoftExtended::kIntegerBit >> 1;
-constexpr std::uint64_t kHalf = std::uint64_t { 1 } << 63;
 
 // What the x87 unit returns for an invalid operation with masked traps.
 constexpr SoftExtended kIndefinite = SoftExtended::fromFields(
@@ -36,26 +38,6 @@ SoftExtended infinity(bool negative) noexcept
 {
     return SoftExtended::fromFields(
         negative, SoftExtended::kMaxExponentField, SoftExtended::kIntegerBit);
-}
-
-int countLeadingZeros(Wide m) noexcept
-{
-    const auto high = static_cast<std::uint64_t>(m >> 64);
-    return high != 0 ? std::countl_zero(high)
-                     : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
-}
-
-// Shifts right, folding every bit shifted out into the lowest bit: the
-// rounding below only needs to know that something non-zero was there,
-// and the lowest bit lies far below the rounding position.
-Wide shiftRightSticky(Wide m, int count) noexcept
-{
-    if (count <= 0)
-        return m;
-    if (count >= 128)
-        return m != 0 ? 1 : 0;
-    const bool lost = (m << (128 - count)) != 0;
-    return (m >> count) | (lost ? 1 : 0);
 }
 
 // Rounds to 64 bits the value (m / 2^64) x 2^(exponent - bias - 63),
@@ -148,7 +130,7 @@ bool magnitudeBelow(const Unpacked& a, const Unpacked& b) noexcept
 
 } // namespace
 
-SoftExtended multiply(SoftExtended a, SoftExtended b) noexcept
+SoftExtended soft_extended_detail::multiplyGeneral(SoftExtended a, SoftExtended b) noexcept
 {
     if (isSpecial(a) || isSpecial(b)) [[unlikely]]
         return multiplySpecial(a, b);
@@ -165,7 +147,7 @@ SoftExtended multiply(SoftExtended a, SoftExtended b) noexcept
         negative, ua.exponent + ub.exponent - SoftExtended::kExponentBias + 1, product);
 }
 
-SoftExtended add(SoftExtended a, SoftExtended b) noexcept
+SoftExtended soft_extended_detail::addGeneral(SoftExtended a, SoftExtended b) noexcept
 {
     if (isSpecial(a) || isSpecial(b)) [[unlikely]]
         return addSpecial(a, b);
@@ -187,7 +169,7 @@ SoftExtended add(SoftExtended a, SoftExtended b) noexcept
     return normalizeAndPack(large.negative, large.exponent + 1, sum);
 }
 
-double roundToDouble(SoftExtended x) noexcept
+double soft_extended_detail::roundToDoubleGeneral(SoftExtended x) noexcept
 {
     const std::uint64_t sign = x.negative() ? std::uint64_t { 1 } << 63 : 0;
     constexpr std::uint64_t kFractionMask = (std::uint64_t { 1 } << 52) - 1;

@@ -75,12 +75,12 @@ private:
     std::uint16_t signExponent_ = 0;
 };
 
-SoftExtended multiply(SoftExtended a, SoftExtended b) noexcept;
-SoftExtended add(SoftExtended a, SoftExtended b) noexcept;
+inline SoftExtended multiply(SoftExtended a, SoftExtended b) noexcept;
+inline SoftExtended add(SoftExtended a, SoftExtended b) noexcept;
 
 // To the nearest double, ties to even, subnormal doubles included; a
 // magnitude of 2^1024 - 2^970 or more gives an infinity of the same sign.
-double roundToDouble(SoftExtended x) noexcept;
+inline double roundToDouble(SoftExtended x) noexcept;
 
 // The same encoding, sign, exponent and significand; unlike a numeric
 // comparison it tells -0 from +0. For checking results bit for bit.
@@ -121,6 +121,136 @@ constexpr SoftExtended::SoftExtended(double x) noexcept
         *this = fromFields(
             negative, static_cast<std::uint16_t>(1 + kRebias + 11 - shift), fraction << shift);
     }
+}
+
+// Below: the operations inline, because every term of a series goes
+// through several of them. Operands and results in the normal range take
+// the short way here; zeros, subnormals, overflow, infinities and NaNs go to
+// the general versions in soft_extended.cpp, which handle every case.
+namespace soft_extended_detail {
+
+using Wide = unsigned __int128;
+inline constexpr std::uint64_t kHalf = std::uint64_t { 1 } << 63;
+
+SoftExtended multiplyGeneral(SoftExtended a, SoftExtended b) noexcept;
+SoftExtended addGeneral(SoftExtended a, SoftExtended b) noexcept;
+double roundToDoubleGeneral(SoftExtended x) noexcept;
+
+// A finite, non-zero, normalised value: exponent field 1..0x7FFE with the
+// integer bit set.
+inline bool isNormal(SoftExtended x) noexcept
+{
+    return static_cast<unsigned>(x.exponentField()) - 1u < 0x7FFEu
+        && (x.significand() & SoftExtended::kIntegerBit) != 0;
+}
+
+inline int countLeadingZeros(Wide m) noexcept
+{
+    const auto high = static_cast<std::uint64_t>(m >> 64);
+    return high != 0 ? std::countl_zero(high)
+                     : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
+}
+
+// Shifts right, folding every bit shifted out into the lowest bit: the
+// rounding only needs to know that something non-zero was there, and
+// the lowest bit lies far below the rounding position.
+inline Wide shiftRightSticky(Wide m, int count) noexcept
+{
+    if (count <= 0)
+        return m;
+    if (count >= 128)
+        return m != 0 ? 1 : 0;
+    const bool lost = (m << (128 - count)) != 0;
+    return (m >> count) | (lost ? 1 : 0);
+}
+
+// Rounds (m / 2^64) x 2^(exponent - bias - 63), m with its leading one at
+// bit 127, to 64 bits, when the result is certainly normal: exponent in
+// 1..0x7FFD, so that even a carry of the rounding stays in range.
+inline bool roundNormal(bool negative, int exponent, Wide m, SoftExtended& result) noexcept
+{
+    if (static_cast<unsigned>(exponent) - 1u >= 0x7FFDu)
+        return false;
+    auto significand = static_cast<std::uint64_t>(m >> 64);
+    const auto rest = static_cast<std::uint64_t>(m);
+    if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
+        if (++significand == 0) {
+            significand = SoftExtended::kIntegerBit;
+            ++exponent;
+        }
+    }
+    result = SoftExtended::fromFields(negative, static_cast<std::uint16_t>(exponent), significand);
+    return true;
+}
+
+} // namespace soft_extended_detail
+
+inline SoftExtended multiply(SoftExtended a, SoftExtended b) noexcept
+{
+    using namespace soft_extended_detail;
+    if (isNormal(a) && isNormal(b)) [[likely]] {
+        // Both significands in [2^63, 2^64): the exact product has its
+        // leading one at bit 126 or 127.
+        Wide product = static_cast<Wide>(a.significand()) * b.significand();
+        int exponent = a.exponentField() + b.exponentField() - SoftExtended::kExponentBias;
+        if ((product >> 127) != 0)
+            ++exponent;
+        else
+            product <<= 1;
+        SoftExtended result;
+        if (roundNormal(a.negative() != b.negative(), exponent, product, result))
+            return result;
+    }
+    return multiplyGeneral(a, b);
+}
+
+inline SoftExtended add(SoftExtended a, SoftExtended b) noexcept
+{
+    using namespace soft_extended_detail;
+    if (isNormal(a) && isNormal(b)) [[likely]] {
+        const bool aSmaller = a.exponentField() != b.exponentField()
+            ? a.exponentField() < b.exponentField()
+            : a.significand() < b.significand();
+        const SoftExtended large = aSmaller ? b : a;
+        const SoftExtended small = aSmaller ? a : b;
+        // The larger significand at bits 126..63 leaves a bit for the carry
+        // and 63 bits below for the smaller one's shifted-out part;
+        // cancellation of more than one bit only happens when nothing was
+        // shifted out.
+        const Wide ml = static_cast<Wide>(large.significand()) << 63;
+        const Wide ms = shiftRightSticky(static_cast<Wide>(small.significand()) << 63,
+            large.exponentField() - small.exponentField());
+        const Wide sum = large.negative() == small.negative() ? ml + ms : ml - ms;
+        if (sum != 0) {
+            const int shift = countLeadingZeros(sum);
+            SoftExtended result;
+            if (roundNormal(
+                    large.negative(), large.exponentField() + 1 - shift, sum << shift, result))
+                return result;
+        }
+    }
+    return addGeneral(a, b);
+}
+
+inline double roundToDouble(SoftExtended x) noexcept
+{
+    using namespace soft_extended_detail;
+    // Double exponent field of a normal extended value; 1..0x7FE is the
+    // normal double range, where 53 of the 64 bits stay.
+    const int exponent = x.exponentField() - SoftExtended::kExponentBias + 1023;
+    if (static_cast<unsigned>(exponent) - 1u < 0x7FEu
+        && (x.significand() & SoftExtended::kIntegerBit) != 0) [[likely]] {
+        std::uint64_t kept = x.significand() >> 11;
+        const std::uint64_t rest = x.significand() & 0x7FF;
+        if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0))
+            ++kept;
+        // The kept bits include the leading one: a carry of the rounding
+        // moves into the exponent, up to infinity past the largest double.
+        const std::uint64_t sign = x.negative() ? std::uint64_t { 1 } << 63 : 0;
+        return std::bit_cast<double>(
+            sign | ((static_cast<std::uint64_t>(exponent - 1) << 52) + kept));
+    }
+    return roundToDoubleGeneral(x);
 }
 
 } // namespace serie
