@@ -54,16 +54,13 @@ void FailureReporterTest::defaultBox_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("overflow") << "overflow"
-                              << "Floating point overflow.";
-    QTest::newRow("core out of memory") << "out of memory"
-                                        << "Out of memory.";
-    QTest::newRow("std::bad_alloc") << "bad_alloc"
-                                    << "Out of memory.";
-    QTest::newRow("message ending in !") << "ends in !"
-                                         << "Disk full!";
-    QTest::newRow("not a std::exception") << "int"
-                                          << "Unknown exception.";
+    // clang-format off
+    QTest::newRow("overflow") << "overflow" << "Floating point overflow.";
+    QTest::newRow("core out of memory") << "out of memory" << "Out of memory.";
+    QTest::newRow("std::bad_alloc") << "bad_alloc" << "Out of memory.";
+    QTest::newRow("message ending in !") << "ends in !" << "Disk full!";
+    QTest::newRow("not a std::exception") << "int" << "Unknown exception.";
+    // clang-format on
 }
 
 void FailureReporterTest::defaultBox()

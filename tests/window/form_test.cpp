@@ -135,6 +135,7 @@ void FormTest::layout_data()
     QTest::addColumn<QRect>("geometry"); // a width or height of -1: sized to the text
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("Label1") << "Label1" << QRect(64, 22, -1, -1) << "Valor de X";
     QTest::newRow("Label2") << "Label2" << QRect(64, 89, -1, -1) << "Maximo exponente";
     QTest::newRow("Label3") << "Label3" << QRect(64, 143, 529, 40) << "...";
@@ -143,6 +144,7 @@ void FormTest::layout_data()
     QTest::newRow("Edit2") << "Edit2" << QRect(64, 112, 121, 21) << "1";
     QTest::newRow("BtnCalc") << "BtnCalc" << QRect(64, 208, 75, 25) << "C&alcular";
     QTest::newRow("BtnCancel") << "BtnCancel" << QRect(168, 208, 75, 25) << "Sa&lir";
+    // clang-format on
 }
 
 void FormTest::layout()
@@ -179,6 +181,7 @@ void FormTest::keyboard_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("effect");
 
+    // clang-format off
     const int none = Qt::NoModifier;
     const int shift = Qt::ShiftModifier;
     const int alt = Qt::AltModifier;
@@ -190,81 +193,49 @@ void FormTest::keyboard_data()
     for (const char* from : { "Edit1", "Edit2", "BtnCalc", "BtnCancel" }) {
         const QString f = QLatin1String(from);
         QTest::addRow("Esc in %s", from) << f << int(Qt::Key_Escape) << none << esc << "exit";
-        QTest::addRow("Shift+Esc in %s", from)
-            << f << int(Qt::Key_Escape) << shift << esc << "none";
+        QTest::addRow("Shift+Esc in %s", from) << f << int(Qt::Key_Escape) << shift << esc << "none";
         QTest::addRow("Ctrl+Esc in %s", from) << f << int(Qt::Key_Escape) << ctrl << esc << "none";
-        QTest::addRow("Alt+A in %s", from) << f << int(Qt::Key_A) << alt << "a"
-                                           << "calc";
-        QTest::addRow("Alt+L in %s", from) << f << int(Qt::Key_L) << alt << "l"
-                                           << "exit";
-        QTest::addRow("Alt+Shift+A in %s", from) << f << int(Qt::Key_A) << (alt | shift) << "A"
-                                                 << "calc";
-        QTest::addRow("Alt+Shift+L in %s", from) << f << int(Qt::Key_L) << (alt | shift) << "L"
-                                                 << "exit";
+        QTest::addRow("Alt+A in %s", from) << f << int(Qt::Key_A) << alt << "a" << "calc";
+        QTest::addRow("Alt+L in %s", from) << f << int(Qt::Key_L) << alt << "l" << "exit";
+        QTest::addRow("Alt+Shift+A in %s", from) << f << int(Qt::Key_A) << (alt | shift) << "A" << "calc";
+        QTest::addRow("Alt+Shift+L in %s", from) << f << int(Qt::Key_L) << (alt | shift) << "L" << "exit";
     }
 
     QTest::newRow("Enter in Edit1") << "Edit1" << int(Qt::Key_Return) << none << ret << "none";
-    QTest::newRow("keypad Enter in Edit2")
-        << "Edit2" << int(Qt::Key_Enter) << keypad << ret << "none";
+    QTest::newRow("keypad Enter in Edit2") << "Edit2" << int(Qt::Key_Enter) << keypad << ret << "none";
     QTest::newRow("Enter on BtnCalc") << "BtnCalc" << int(Qt::Key_Return) << none << ret << "calc";
-    QTest::newRow("keypad Enter on BtnCalc")
-        << "BtnCalc" << int(Qt::Key_Enter) << keypad << ret << "calc";
-    QTest::newRow("Enter on BtnCancel")
-        << "BtnCancel" << int(Qt::Key_Return) << none << ret << "exit";
-    QTest::newRow("Shift+Enter on BtnCalc")
-        << "BtnCalc" << int(Qt::Key_Return) << shift << ret << "none";
-    QTest::newRow("Shift+Enter on BtnCancel")
-        << "BtnCancel" << int(Qt::Key_Return) << shift << ret << "none";
+    QTest::newRow("keypad Enter on BtnCalc") << "BtnCalc" << int(Qt::Key_Enter) << keypad << ret << "calc";
+    QTest::newRow("Enter on BtnCancel") << "BtnCancel" << int(Qt::Key_Return) << none << ret << "exit";
+    QTest::newRow("Shift+Enter on BtnCalc") << "BtnCalc" << int(Qt::Key_Return) << shift << ret << "none";
+    QTest::newRow("Shift+Enter on BtnCancel") << "BtnCancel" << int(Qt::Key_Return) << shift << ret << "none";
 
-    QTest::newRow("a in Edit1") << "Edit1" << int(Qt::Key_A) << none << "a"
-                                << "type:a";
-    QTest::newRow("L in Edit2") << "Edit2" << int(Qt::Key_L) << shift << "L"
-                                << "type:L";
-    QTest::newRow("a on BtnCalc") << "BtnCalc" << int(Qt::Key_A) << none << "a"
-                                  << "calc";
-    QTest::newRow("A on BtnCancel") << "BtnCancel" << int(Qt::Key_A) << shift << "A"
-                                    << "calc";
-    QTest::newRow("l on BtnCalc") << "BtnCalc" << int(Qt::Key_L) << none << "l"
-                                  << "exit";
-    QTest::newRow("L on BtnCancel") << "BtnCancel" << int(Qt::Key_L) << shift << "L"
-                                    << "exit";
-    QTest::newRow("x on BtnCalc") << "BtnCalc" << int(Qt::Key_X) << none << "x"
-                                  << "none";
-    QTest::newRow("Ctrl+A on BtnCalc") << "BtnCalc" << int(Qt::Key_A) << ctrl << "\x01"
-                                       << "none";
-    QTest::newRow("Alt+X in Edit1") << "Edit1" << int(Qt::Key_X) << alt << "x"
-                                    << "none";
+    QTest::newRow("a in Edit1") << "Edit1" << int(Qt::Key_A) << none << "a" << "type:a";
+    QTest::newRow("L in Edit2") << "Edit2" << int(Qt::Key_L) << shift << "L" << "type:L";
+    QTest::newRow("a on BtnCalc") << "BtnCalc" << int(Qt::Key_A) << none << "a" << "calc";
+    QTest::newRow("A on BtnCancel") << "BtnCancel" << int(Qt::Key_A) << shift << "A" << "calc";
+    QTest::newRow("l on BtnCalc") << "BtnCalc" << int(Qt::Key_L) << none << "l" << "exit";
+    QTest::newRow("L on BtnCancel") << "BtnCancel" << int(Qt::Key_L) << shift << "L" << "exit";
+    QTest::newRow("x on BtnCalc") << "BtnCalc" << int(Qt::Key_X) << none << "x" << "none";
+    QTest::newRow("Ctrl+A on BtnCalc") << "BtnCalc" << int(Qt::Key_A) << ctrl << "\x01" << "none";
+    QTest::newRow("Alt+X in Edit1") << "Edit1" << int(Qt::Key_X) << alt << "x" << "none";
 
-    QTest::newRow("Space on BtnCalc") << "BtnCalc" << int(Qt::Key_Space) << none << " "
-                                      << "calc";
-    QTest::newRow("Space on BtnCancel") << "BtnCancel" << int(Qt::Key_Space) << none << " "
-                                        << "exit";
+    QTest::newRow("Space on BtnCalc") << "BtnCalc" << int(Qt::Key_Space) << none << " " << "calc";
+    QTest::newRow("Space on BtnCancel") << "BtnCancel" << int(Qt::Key_Space) << none << " " << "exit";
 
-    QTest::newRow("Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << none << "\t"
-                                  << "focus:Edit2";
-    QTest::newRow("Tab in Edit2") << "Edit2" << int(Qt::Key_Tab) << none << "\t"
-                                  << "focus:BtnCalc";
-    QTest::newRow("Tab on BtnCancel") << "BtnCancel" << int(Qt::Key_Tab) << none << "\t"
-                                      << "focus:Edit1";
-    QTest::newRow("Shift+Tab in Edit1") << "Edit1" << int(Qt::Key_Backtab) << shift << ""
-                                        << "focus:BtnCancel";
-    QTest::newRow("Shift+Tab on BtnCalc") << "BtnCalc" << int(Qt::Key_Backtab) << shift << ""
-                                          << "focus:Edit2";
-    QTest::newRow("Ctrl+Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << ctrl << "\t"
-                                       << "none";
+    QTest::newRow("Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << none << "\t" << "focus:Edit2";
+    QTest::newRow("Tab in Edit2") << "Edit2" << int(Qt::Key_Tab) << none << "\t" << "focus:BtnCalc";
+    QTest::newRow("Tab on BtnCancel") << "BtnCancel" << int(Qt::Key_Tab) << none << "\t" << "focus:Edit1";
+    QTest::newRow("Shift+Tab in Edit1") << "Edit1" << int(Qt::Key_Backtab) << shift << "" << "focus:BtnCancel";
+    QTest::newRow("Shift+Tab on BtnCalc") << "BtnCalc" << int(Qt::Key_Backtab) << shift << "" << "focus:Edit2";
+    QTest::newRow("Ctrl+Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << ctrl << "\t" << "none";
 
-    QTest::newRow("Right on BtnCalc") << "BtnCalc" << int(Qt::Key_Right) << none << ""
-                                      << "focus:BtnCancel";
-    QTest::newRow("Down on BtnCancel") << "BtnCancel" << int(Qt::Key_Down) << none << ""
-                                       << "focus:Edit1";
-    QTest::newRow("Left on BtnCalc") << "BtnCalc" << int(Qt::Key_Left) << none << ""
-                                     << "focus:Edit2";
-    QTest::newRow("Up on BtnCancel") << "BtnCancel" << int(Qt::Key_Up) << none << ""
-                                     << "focus:BtnCalc";
-    QTest::newRow("Left in Edit1") << "Edit1" << int(Qt::Key_Left) << none << ""
-                                   << "none";
-    QTest::newRow("Down in Edit2") << "Edit2" << int(Qt::Key_Down) << none << ""
-                                   << "none";
+    QTest::newRow("Right on BtnCalc") << "BtnCalc" << int(Qt::Key_Right) << none << "" << "focus:BtnCancel";
+    QTest::newRow("Down on BtnCancel") << "BtnCancel" << int(Qt::Key_Down) << none << "" << "focus:Edit1";
+    QTest::newRow("Left on BtnCalc") << "BtnCalc" << int(Qt::Key_Left) << none << "" << "focus:Edit2";
+    QTest::newRow("Up on BtnCancel") << "BtnCancel" << int(Qt::Key_Up) << none << "" << "focus:BtnCalc";
+    QTest::newRow("Left in Edit1") << "Edit1" << int(Qt::Key_Left) << none << "" << "none";
+    QTest::newRow("Down in Edit2") << "Edit2" << int(Qt::Key_Down) << none << "" << "none";
+    // clang-format on
 }
 
 void FormTest::keyboard()
@@ -342,21 +313,13 @@ void FormTest::calculation_data()
     QTest::addColumn<QString>("series");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("2.5 to 3") << "2.5"
-                              << "3" << '.' << "2.50^1 + 2.50^2 + 2.50^3"
-                              << "F(X) = 24.38";
-    QTest::newRow("negative tie") << "-0.5"
-                                  << "3" << '.' << "-0.50^1 + -0.50^2 + -0.50^3"
-                                  << "F(X) = -0.38";
-    QTest::newRow("comma separator") << "2,5"
-                                     << "3" << ',' << "2,50^1 + 2,50^2 + 2,50^3"
-                                     << "F(X) = 24,38";
-    QTest::newRow("one term, blanks around X") << "  3 "
-                                               << "1" << '.' << "3.00^1"
-                                               << "F(X) = 3.00";
-    QTest::newRow("exponent form") << "1E18"
-                                   << "2" << '.' << "1E18^1 + 1E18^2"
-                                   << "F(X) = 1E36";
+    // clang-format off
+    QTest::newRow("2.5 to 3") << "2.5" << "3" << '.' << "2.50^1 + 2.50^2 + 2.50^3" << "F(X) = 24.38";
+    QTest::newRow("negative tie") << "-0.5" << "3" << '.' << "-0.50^1 + -0.50^2 + -0.50^3" << "F(X) = -0.38";
+    QTest::newRow("comma separator") << "2,5" << "3" << ',' << "2,50^1 + 2,50^2 + 2,50^3" << "F(X) = 24,38";
+    QTest::newRow("one term, blanks around X") << "  3 " << "1" << '.' << "3.00^1" << "F(X) = 3.00";
+    QTest::newRow("exponent form") << "1E18" << "2" << '.' << "1E18^1 + 1E18^2" << "F(X) = 1E36";
+    // clang-format on
 }
 
 void FormTest::calculation()
@@ -398,41 +361,17 @@ void FormTest::warnings_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("offending");
 
-    QTest::newRow("both wrong: X first") << "abc"
-                                         << "0"
-                                         << "Error"
-                                         << "Introduzca un Nro Real"
-                                         << "Edit1";
-    QTest::newRow("X beyond double") << "1E309"
-                                     << "3"
-                                     << "Error"
-                                     << "Introduzca un Nro Real"
-                                     << "Edit1";
-    QTest::newRow("X empty") << ""
-                             << "3"
-                             << "Error"
-                             << "Introduzca un Nro Real"
-                             << "Edit1";
-    QTest::newRow("n with blank behind") << "1"
-                                         << "12 "
-                                         << "Error"
-                                         << "Introduzca un Nro Entero"
-                                         << "Edit2";
-    QTest::newRow("n beyond 32 bits") << "1"
-                                      << "2147483648"
-                                      << "Error"
-                                      << "Introduzca un Nro Entero"
-                                      << "Edit2";
-    QTest::newRow("n zero") << "1"
-                            << "0"
-                            << "Error..."
-                            << "introduzca un nro Natural"
-                            << "Edit2";
-    QTest::newRow("n negative hex") << "1"
-                                    << "$FFFFFFFF"
-                                    << "Error..."
-                                    << "introduzca un nro Natural"
-                                    << "Edit2";
+    // clang-format off
+    QTest::newRow("both wrong: X first") << "abc" << "0" << "Error" << "Introduzca un Nro Real" << "Edit1";
+    QTest::newRow("X beyond double") << "1E309" << "3" << "Error" << "Introduzca un Nro Real" << "Edit1";
+    QTest::newRow("X empty") << "" << "3" << "Error" << "Introduzca un Nro Real" << "Edit1";
+    // Kept whole: the edit boxes set no length limit of their own.
+    QTest::newRow("X of 40000 digits") << QLatin1Char('1') + QString(39999, QLatin1Char('0')) << "3" << "Error" << "Introduzca un Nro Real" << "Edit1";
+    QTest::newRow("n with blank behind") << "1" << "12 " << "Error" << "Introduzca un Nro Entero" << "Edit2";
+    QTest::newRow("n beyond 32 bits") << "1" << "2147483648" << "Error" << "Introduzca un Nro Entero" << "Edit2";
+    QTest::newRow("n zero") << "1" << "0" << "Error..." << "introduzca un nro Natural" << "Edit2";
+    QTest::newRow("n negative hex") << "1" << "$FFFFFFFF" << "Error..." << "introduzca un nro Natural" << "Edit2";
+    // clang-format on
 }
 
 void FormTest::warnings()
@@ -503,9 +442,11 @@ void FormTest::failureLeavesLabelsAndWindowUsable()
 void FormTest::closing_data()
 {
     QTest::addColumn<QString>("how");
+    // clang-format off
     QTest::newRow("Salir clicked") << "click";
     QTest::newRow("Esc") << "esc";
     QTest::newRow("close box") << "close box";
+    // clang-format on
 }
 
 void FormTest::closing()

@@ -107,28 +107,17 @@ void SeriesLabelTest::lineBreaking_data()
     QTest::addColumn<QString>("fitTo");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("all on one line")
-        << "2.50^1 + 2.50^2 + 2.50^3"
-        << "2.50^1 + 2.50^2 + 2.50^3" << QStringList { "2.50^1 + 2.50^2 + 2.50^3" };
-    QTest::newRow("break at the last blank that fits")
-        << "2.50^1 + 2.50^2 + 2.50^3"
-        << "2.50^1 + 2.50^2 +" << QStringList { "2.50^1 + 2.50^2 +", "2.50^3" };
-    QTest::newRow("minus sign is no break")
-        << "-0.50^1 + -0.50^2"
-        << "-0.50^1 + -0." << QStringList { "-0.50^1 +", "-0.50^2" };
-    QTest::newRow("hyphen is no break") << "ab-cd ef"
-                                        << "ab-c" << QStringList { "ab-cd", "ef" };
-    QTest::newRow("word wider than the box keeps its line")
-        << "x wwwwwwwwwwwwwwww y"
-        << "x www" << QStringList { "x", "wwwwwwwwwwwwwwww", "y" };
-    QTest::newRow("run of blanks at a break") << "aaa    bbb"
-                                              << "aaa b" << QStringList { "aaa", "bbb" };
-    QTest::newRow("leading blanks kept") << "  aaa"
-                                         << "  aaa" << QStringList { "  aaa" };
-    QTest::newRow("line feed") << "ab\ncd"
-                               << "ab cd" << QStringList { "ab", "cd" };
-    QTest::newRow("empty") << ""
-                           << "x" << QStringList {};
+    // clang-format off
+    QTest::newRow("all on one line") << "2.50^1 + 2.50^2 + 2.50^3" << "2.50^1 + 2.50^2 + 2.50^3" << QStringList { "2.50^1 + 2.50^2 + 2.50^3" };
+    QTest::newRow("break at the last blank that fits") << "2.50^1 + 2.50^2 + 2.50^3" << "2.50^1 + 2.50^2 +" << QStringList { "2.50^1 + 2.50^2 +", "2.50^3" };
+    QTest::newRow("minus sign is no break") << "-0.50^1 + -0.50^2" << "-0.50^1 + -0." << QStringList { "-0.50^1 +", "-0.50^2" };
+    QTest::newRow("hyphen is no break") << "ab-cd ef" << "ab-c" << QStringList { "ab-cd", "ef" };
+    QTest::newRow("word wider than the box keeps its line") << "x wwwwwwwwwwwwwwww y" << "x www" << QStringList { "x", "wwwwwwwwwwwwwwww", "y" };
+    QTest::newRow("run of blanks at a break") << "aaa    bbb" << "aaa b" << QStringList { "aaa", "bbb" };
+    QTest::newRow("leading blanks kept") << "  aaa" << "  aaa" << QStringList { "  aaa" };
+    QTest::newRow("line feed") << "ab\ncd" << "ab cd" << QStringList { "ab", "cd" };
+    QTest::newRow("empty") << "" << "x" << QStringList {};
+    // clang-format on
 }
 
 void SeriesLabelTest::lineBreaking()
@@ -175,8 +164,10 @@ void SeriesLabelTest::hundredMegabyteSeries_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("lineCount");
+    // clang-format off
     QTest::newRow("terms") << "1.00^1234567 + " << 3;
     QTest::newRow("no blank at all") << "1234567890" << 1;
+    // clang-format on
 }
 
 void SeriesLabelTest::hundredMegabyteSeries()
