@@ -8,11 +8,11 @@ gui=(qt6-base-dev libgl-dev libxkbcommon-dev)
 case "${1:-test}" in
 run) want=("${common[@]}" "${gui[@]}" locales-all) ;;
 test)
-    want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox
+    want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox x11-utils
         libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool)
     ;;
-bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox time bc) ;;
-screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-apps imagemagick) ;;
+bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
+screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick) ;;
 *)
     echo "usage: $0 run|test|bench|screenshot" >&2
     exit 2

@@ -30,7 +30,12 @@ export DISPLAY="$display"
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     wm_pid=$!
-    sleep 0.3
+    # A window mapped before the manager runs is never framed or activated:
+    # wait until the manager announces itself on the root window.
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
 fi
 export QT_QPA_PLATFORM=xcb
 "$@"
