@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -189,6 +190,79 @@ TEST(ExtendedSeries, CoreMatchesX87)
 }
 
 #endif
+
+// Sums that a long double build gave for the same calculation, bit for bit,
+// so that a build without the x87 unit is held to its digits too. Where the
+// unit is at hand each row is put to it again, so that the table cannot go
+// stale. An infinite sum stands for the overflow failure.
+TEST(ExtendedSeries, SumsRecordedFromX87)
+{
+    constexpr double kOverflow = std::numeric_limits<double>::infinity();
+    struct RecordedSum {
+        double x;
+        std::int32_t n;
+        double sum;
+    };
+    const std::initializer_list<RecordedSum> rows = {
+        { 0x1.00001p+0, 1000000, 0x1.9860dff09d28ep+20 },
+        { -0x1.00000004p+0, 1000000, 0x1.e88239c9dcecap-12 },
+        { 0x1.ffffffp-1, 1000000, 0x1.e113b83b9e583p+19 },
+        { 0x1.ff7ced916872bp-1, 100000, 0x1.f37fffffffe5p+9 },
+        { -0x1.fffffca501acbp-1, 300000, -0x1.e4386aacc6293p-7 },
+        { 0x1.199999999999ap+0, 7000, 0x1.fa633091b0e68p+965 },
+        { -0x1.199999999999ap+0, 7000, 0x1.81d1ab19ab5a9p+961 },
+        { 0x1.000001ad7f29bp+0, 2000000, 0x1.0e445d72aef79p+21 },
+        { 0x0.0000000000001p-1022, 3, 0x0.0000000000001p-1022 },
+        { -0x1.8p-1000, 20, -0x1.8p-1000 },
+        { 0x1.56e1fc2f8f359p-997, 50, 0x1.56e1fc2f8f359p-997 },
+        { -0x1.0def50ddc92d7p-530, 40, -0x1.0def50ddc92d7p-530 },
+        { 0x1.7e43c8800759cp+996, 1, 0x1.7e43c8800759cp+996 },
+        { 0x1.7e43c8800759cp+996, 2, kOverflow },
+        { -0x1p+1, 1024, 0x1.5555555555555p+1023 },
+        { -0x1p+1, 1025, kOverflow },
+        { 0x1p+1, 1023, kOverflow },
+        { 0x1p+1, 1024, kOverflow },
+        { 0x1.8p+0, 1750, kOverflow },
+        { -0x1.8p+0, 1751, -0x1.724122044db02p+1023 },
+        { 0x1.999999999999ap-4, 1000, 0x1.c71c71c71c71dp-4 },
+        { -0x1.6666666666666p-1, 3000, -0x1.a5a5a5a5a5a5bp-2 },
+        { 0x1.d333333333333p+2, 350, 0x1.f7a9056b19649p+1003 },
+        { -0x1.d333333333333p+2, 357, -0x1.92c5dc27f2e8bp+1023 },
+        { 0x1.edd2f1a9fbe77p+6, 147, 0x1.456abcee6288ep+1021 },
+        { -0x1.9dfa516a55df3p-14, 61, -0x1.9defdbe77f47p-14 },
+        { -0x1.0000013c1fa9fp+0, 16107, -0x1.0026df71e39a6p+0 },
+        { -0x1.c44ee8a0af227p-1, 3485, -0x1.e04e7ef97a1afp-2 },
+        { 0x1.c36a2f3b5ad12p+27, 8698, kOverflow },
+        { -0x1.ffffffffcb697p-1, 493, -0x1.ffffffcd42bb1p-1 },
+        { -0x1.8a87bee7822a3p+0, 10535, kOverflow },
+        { -0x1.7c0b9e453c47p+9, 9229, kOverflow },
+        { -0x1.00000000000afp+0, 7325, -0x1.000000009c801p+0 },
+        { -0x1.40e62650f06ffp+0, 13425, kOverflow },
+        { -0x1.03387fbd5452fp+21, 6969, kOverflow },
+        { -0x1.ffffffa26ddf2p-1, 230, -0x1.50450a89c54p-20 },
+        { -0x1.398d5b14dcd88p-1, 7235, -0x1.84eca8ae9d664p-2 },
+        { -0x1.011bb6820153ap-23, 10166, -0x1.011bb47d9008dp-23 },
+        { -0x1.fffffffcd1f64p-1, 11041, -0x1.ffffbb6c28e78p-1 },
+        { -0x1.be31199d74357p+0, 12127, kOverflow },
+    };
+    for (const RecordedSum& row : rows) {
+        double got = 0;
+        try {
+            got = evaluateSeries(row.x, row.n, '.').sum;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.kind(), FailureKind::FloatingPointOverflow);
+            got = kOverflow;
+        }
+        EXPECT_EQ(doubleBits(got), doubleBits(row.sum))
+            << "X = " << describe(row.x) << ", n = " << row.n << ": " << describe(got);
+#ifdef SERIE_TEST_HAS_X87
+        // The x87 run ends with the infinity of either sign that overflowed.
+        const double x87 = x87Sums(row.x, row.n).back();
+        EXPECT_EQ(doubleBits(std::isinf(x87) ? kOverflow : x87), doubleBits(row.sum))
+            << "x87 disagrees with the row X = " << describe(row.x) << ", n = " << row.n;
+#endif
+    }
+}
 
 } // namespace
 } // namespace serie::test
