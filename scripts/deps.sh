@@ -9,7 +9,7 @@ case "${1:-test}" in
 run) want=("${common[@]}" "${gui[@]}" locales-all) ;;
 test)
     want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox x11-utils
-        libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool)
+        libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool x11-utils)
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
 screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick) ;;

@@ -11,6 +11,7 @@
 #include "app/error_box.h"
 #include "app/main_block.h"
 #include "core/failure.h"
+#include "window/failure_reporter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,7 +46,7 @@ public:
             throw std::runtime_error("The window cannot be built (test)");
         if (scenario == "formcreate-fails") {
             // What the calculator window's FormCreate does with its own failure.
-            serie::app::reportFailure(
+            serie::window::reportFailure(
                 std::make_exception_ptr(std::runtime_error("The initial values cannot be set")));
         }
     }
@@ -104,6 +105,7 @@ int main(int argc, char* argv[])
     if (argc < 2)
         return 2;
     const std::string scenario = argv[1];
+    serie::window::setFailureReporter(serie::app::reportFailure);
     serie::app::WindowFactory factory = [&scenario]() -> QWidget* {
         auto* pilot = new QTimer(QCoreApplication::instance());
         QObject::connect(pilot, &QTimer::timeout, [&scenario] {
