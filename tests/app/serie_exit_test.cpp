@@ -93,8 +93,17 @@ private slots:
         QVERIFY(serie.waitForStarted());
         const QString pid = QString::number(serie.processId());
 
-        const QStringList windows = xdotool({ "search", "--sync", "--onlyvisible", "--pid", pid })
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // A search may fail halfway when some other window goes away meanwhile,
+        // so it is repeated until the program's window is there.
+        QStringList windows;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                windows = xdotool({ "search", "--onlyvisible", "--pid", pid })
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                return !windows.isEmpty();
+            },
+            30000);
+        QVERIFY2(found, "no window of the program");
         QCOMPARE(windows.size(), 1);
         QCOMPARE(xdotool({ "getwindowname", windows[0] }), QStringLiteral("Form1"));
         xdotool({ "windowactivate", "--sync", windows[0] });
