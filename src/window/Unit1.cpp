@@ -126,5 +126,7 @@ void TForm1::warn(serie::InputWarning warning)
 
     QLineEdit* edit = message.field == serie::InputField::X ? Edit1 : Edit2;
     edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
+    // What selectAll does, without laying the whole text out again: seconds
+    // for a pasted text of megabytes.
+    edit->setSelection(0, static_cast<int>(edit->text().size()));
 }

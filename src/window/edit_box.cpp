@@ -1,0 +1,103 @@
+#include "window/edit_box.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// QLineEdit's own spacing between the contents rectangle and its text.
+constexpr int kHorizontalMargin = 2;
+
+// What QLineEdit shows for a character: control characters and line or
+// paragraph separators would be boxes in most fonts, so they show as blanks.
+QString displayed(QStringView text)
+{
+    QString shown = text.toString();
+    for (QChar& c : shown) {
+        if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return shown;
+}
+
+} // namespace
+
+EditBox::EditBox(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void EditBox::paintEvent(QPaintEvent* event)
+{
+    if (text().size() <= kLongText)
+        QLineEdit::paintEvent(event);
+    else
+        paintLongText();
+}
+
+void EditBox::paintLongText()
+{
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    painter.setClipRect(contents);
+    const QRect line = contents.adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
+
+    // No character is narrower than a quarter pixel, so this many on either
+    // side of the cursor fill the box, whichever way it is scrolled.
+    const QString all = text();
+    const qsizetype cursor = cursorPosition();
+    const qsizetype reach = 4 * qsizetype(std::max(line.width(), 0)) + 16;
+    qsizetype begin = std::max<qsizetype>(0, cursor - reach);
+    qsizetype end = std::min(all.size(), cursor + reach);
+    if (begin > 0 && all[begin].isLowSurrogate())
+        ++begin;
+    if (end < all.size() && all[end].isLowSurrogate())
+        ++end;
+
+    QTextLayout layout(displayed(QStringView(all).sliced(begin, end - begin)), font());
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine textLine = layout.createLine();
+    layout.endLayout();
+
+    // From the left edge while the text up to the cursor fits; otherwise the
+    // cursor at the right edge, as after typing or pasting at the end.
+    const int cursorX = qRound(textLine.cursorToX(int(cursor - begin)));
+    const int scroll = begin == 0 && cursorX < line.width() ? 0 : cursorX - line.width() + 1;
+    const QFontMetrics metrics = fontMetrics();
+    const int top = contents.y() + (contents.height() - metrics.height() + 1) / 2;
+    const QPoint origin(line.x() - scroll, top - (qRound(textLine.ascent()) - metrics.ascent()));
+
+    QList<QTextLayout::FormatRange> selections;
+    if (hasSelectedText()) {
+        const qsizetype from = std::clamp<qsizetype>(selectionStart(), begin, end);
+        const qsizetype to = std::clamp<qsizetype>(selectionEnd(), begin, end);
+        QTextLayout::FormatRange selection;
+        selection.start = int(from - begin);
+        selection.length = int(to - from);
+        selection.format.setBackground(palette().brush(QPalette::Highlight));
+        selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+        selections.append(selection);
+    }
+    painter.setPen(palette().text().color());
+    layout.draw(&painter, origin, selections, contents);
+    const bool cursorOverSelection
+        = style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &panel, this) != 0;
+    if (hasFocus() && !isReadOnly() && (!hasSelectedText() || cursorOverSelection)) {
+        layout.drawCursor(&painter, origin, int(cursor - begin),
+            style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
+    }
+}

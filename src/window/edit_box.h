@@ -1,0 +1,36 @@
+// Edit1 and Edit2: a one-line edit box that keeps painting in a moment
+// however long its text is.
+//
+// Qt's line edit measures its whole text from scratch at every paint (the
+// bounding box of the text, for the text's height), so a pasted text of
+// 10 MB costs seconds at every paint, and the cursor's blinking alone keeps
+// the window busy. The box holds and hands out the whole text as ever; only
+// a text longer than kLongText is painted here instead, by laying out the
+// stretch around the cursor:
+//
+//   "3.14"                         -> painted by QLineEdit itself
+//   10 MB of digits, cursor at end -> the last characters, the cursor at the
+//                                     right edge, the selection highlighted
+//   10 MB of digits, cursor at 3   -> the first characters, from the left edge
+//
+// The cursor of a long text is drawn without blinking.
+#pragma once
+
+#include <QLineEdit>
+
+class EditBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    // Far beyond any number a user means, yet short enough for QLineEdit to
+    // paint in a few milliseconds.
+    static constexpr qsizetype kLongText = 65536;
+
+    explicit EditBox(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintLongText();
+};
