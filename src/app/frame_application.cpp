@@ -39,10 +39,12 @@ FrameApplication::FrameApplication(int& argc, char** argv)
 
     // The program keeps no state, so there is nothing to save and nothing to
     // ask at logout, and no reason to be started again with the next session.
-    connect(
-        this, &QGuiApplication::saveStateRequest, this,
-        [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); },
-        Qt::DirectConnection);
+    // At logout Qt hands the hint to the session manager between the two
+    // requests, so both set it.
+    const auto notAgain
+        = [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); };
+    connect(this, &QGuiApplication::commitDataRequest, this, notAgain, Qt::DirectConnection);
+    connect(this, &QGuiApplication::saveStateRequest, this, notAgain, Qt::DirectConnection);
 
     // A session that ends without a session manager ends its programs with
     // SIGTERM or SIGHUP: that is a normal end, with the exit code 0.
