@@ -1,5 +1,5 @@
-// EditBox paints a text of megabytes as QLineEdit paints the stretch of it
-// that shows, without measuring the rest.
+// EditBox paints a text too long for QLineEdit to paint quickly as
+// QLineEdit paints the stretch of it that shows.
 #include "window_test_support.h"
 
 #include "window/edit_box.h"
@@ -59,7 +59,7 @@ void EditBoxTest::longTextLooksLikeItsVisibleStretch()
         box->resize(121, 21);
     }
     shortBox.move(0, 40);
-    longBox.setText(head + fill.repeated(10'000'000 / fill.size()) + tail);
+    longBox.setText(head + fill.repeated(2 * EditBox::kLongText / fill.size()) + tail);
     shortBox.setText(head + fill.repeated(200 / fill.size()) + tail);
     QVERIFY(longBox.text().size() > EditBox::kLongText);
     for (QLineEdit* box : { static_cast<QLineEdit*>(&longBox), &shortBox }) {
