@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -62,6 +63,15 @@ private slots:
     }
 
     void cleanupTestCase() { delete Form1; }
+
+    void windowShowsTheApplicationIcon()
+    {
+        const QImage mainIcon(QStringLiteral(":/MAINICON.png"));
+        QCOMPARE(mainIcon.size(), QSize(32, 32));
+        QCOMPARE(mainIcon.depth(), 32);
+        QCOMPARE(Form1->windowIcon().pixmap(32, 32).toImage().convertToFormat(mainIcon.format()),
+            mainIcon);
+    }
 
     void failureInCalculateShownInErrorBox_data()
     {
