@@ -61,8 +61,11 @@ public:
     {
         field = std::clamp(field, 0, kMaxFiniteField);
         std::uint64_t sig = significand();
-        if (field == 0)
-            sig >>= between(1, 64);
+        if (field == 0) {
+            // A shift by the full width is undefined; 64 stands for "no bits left".
+            const int shift = between(1, 64);
+            sig = shift == 64 ? 0 : sig >> shift;
+        }
         if (below(64) == 0)
             return SoftExtended::fromFields(coin(), 0, 0);
         return SoftExtended::fromFields(coin(), static_cast<std::uint16_t>(field), sig);
