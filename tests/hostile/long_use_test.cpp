@@ -23,6 +23,20 @@ constexpr int kWarmUp = 1000;
 // add over 9,000 calculations, far above what the allocator's own slack is.
 constexpr long long kGrowthBoundKiB = 2048;
 
+// AddressSanitizer holds freed memory back in its quarantine, so resident
+// memory grows by design there; leaks are LeakSanitizer's to find.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTells = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+
 long long residentKiB()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -134,6 +148,8 @@ void LongUseTest::tenThousandCalculations()
           "KiB, growth %lld KiB",
         kCalculations, overflows, kWarmUp, afterWarmUp, kCalculations, atEnd, atEnd - afterWarmUp);
     QVERIFY(afterWarmUp > 0);
+    if (!kResidentMemoryTells)
+        return;
     QVERIFY2(atEnd - afterWarmUp <= kGrowthBoundKiB,
         qPrintable(QStringLiteral("grew by %1 KiB").arg(atEnd - afterWarmUp)));
 }
