@@ -52,8 +52,9 @@ void EditBox::paintLongText()
     painter.setClipRect(contents);
     const QRect line = contents.adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
 
-    // No character is narrower than a quarter pixel, so this many on either
-    // side of the cursor fill the box, whichever way it is scrolled.
+    // Unless most of them have no width at all (combining marks), this many
+    // characters on either side of the cursor fill the box, whichever way it
+    // is scrolled.
     const QString all = text();
     const qsizetype cursor = cursorPosition();
     const qsizetype reach = 4 * qsizetype(std::max(line.width(), 0)) + 16;

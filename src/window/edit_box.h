@@ -13,7 +13,11 @@
 //                                     right edge, the selection highlighted
 //   10 MB of digits, cursor at 3   -> the first characters, from the left edge
 //
-// The cursor of a long text is drawn without blinking.
+// The cursor of a long text is drawn without blinking, and a click into a
+// long text places the cursor by QLineEdit's own reckoning of the scroll,
+// which may differ from what is shown; typing, pasting, selecting and
+// reading the text work as in any line edit, only each edit of a text of
+// megabytes still costs QLineEdit a layout of the whole line.
 #pragma once
 
 #include <QLineEdit>
