@@ -15,23 +15,7 @@ toolchain=$PWD/cmake/toolchains/aarch64-linux-gnu.cmake
 target_root=/usr/aarch64-linux-gnu
 jobs=${SERIE_JOBS:-2}
 
-want=(cmake make g++-aarch64-linux-gnu qemu-user googletest)
-missing=()
-for pkg in "${want[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$pkg")
-    fi
-done
-if [ ${#missing[@]} -ne 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "missing packages: ${missing[*]} (run as root, or install them first)" >&2
-        exit 1
-    fi
-    echo "installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-fi
+scripts/deps.sh cross
 
 # GoogleTest for the target, from the sources Debian ships, installed into
 # the build tree: no target packages from another architecture needed.
