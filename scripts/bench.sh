@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSERIE_BUILD_TESTS=OFF \
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSERIE_BUILD_GUI=ON -DSERIE_BUILD_TESTS=OFF \
     -DSERIE_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" >/dev/null
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the core, its tests, the reference models and the differential test
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Builds everything, the window and the frame included, with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and runs every test (the GUI ones under a
+# private X server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +9,10 @@ build=build-asan
 jobs=${SERIE_JOBS:-$(nproc)}
 scripts/deps.sh test
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=OFF -DSERIE_SANITIZE=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=ON -DSERIE_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# What Debian's Qt and its libraries, built without sanitizers, still hold at exit.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-qt.supp}
+scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -1,11 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test:
+#   1. the default build: core, serie-eval, window and frame (under a private X server)
+#   2. the core with the portable extended type forced on x86-64
+#   3. everything again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   4. each fuzzer for a bounded time (SERIE_FUZZ_SECONDS, default 60)
+#   5. the aarch64 cross build, its tests run under qemu-user
+# `scripts/test.sh --quick` runs only the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh test
 jobs=$(nproc)
+stage() { printf '\n=== %s\n' "$*"; }
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+stage "default build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=ON >/dev/null
 cmake --build build -j "$jobs"
 scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$jobs"
+[ "${1:-}" = "--quick" ] && exit 0
+
+stage "portable extended type"
+cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=OFF \
+    -DSERIE_PORTABLE_EXTENDED=ON >/dev/null
+cmake --build build-portable -j "$jobs"
+ctest --test-dir build-portable --output-on-failure -j "$jobs"
+
+stage "sanitizers"
+scripts/sanitize.sh
+
+stage "fuzzing"
+scripts/fuzz.sh "${SERIE_FUZZ_SECONDS:-60}"
+
+stage "aarch64 under qemu"
+scripts/cross-aarch64.sh

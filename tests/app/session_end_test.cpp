@@ -105,6 +105,8 @@ void serve(IceListenObj* listeners, int listenerCount)
         descriptors.push_back({ IceConnectionNumber(connection), POLLIN, 0 });
     if (::poll(descriptors.data(), descriptors.size(), 20) <= 0)
         return;
+    // Connections accepted below were not polled: they wait for the next round.
+    const std::size_t polled = session.connections.size();
     for (int i = 0; i < listenerCount; ++i) {
         if (descriptors[i].revents & POLLIN) {
             IceAcceptStatus status;
@@ -115,9 +117,13 @@ void serve(IceListenObj* listeners, int listenerCount)
     std::vector<IceConn> open;
     for (std::size_t i = 0; i < session.connections.size(); ++i) {
         IceConn connection = session.connections[i];
-        if ((descriptors[listenerCount + i].revents & (POLLIN | POLLHUP)) == 0
-            || IceProcessMessages(connection, nullptr, nullptr) == IceProcessMessagesSuccess)
+        if (i >= polled || (descriptors[listenerCount + i].revents & (POLLIN | POLLHUP)) == 0
+            || IceProcessMessages(connection, nullptr, nullptr) == IceProcessMessagesSuccess) {
             open.push_back(connection);
+        } else { // the program has gone: let its connection go too
+            IceSetShutdownNegotiation(connection, False);
+            IceCloseConnection(connection);
+        }
     }
     session.connections = open;
 }
@@ -180,6 +186,11 @@ private slots:
             30000));
         QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
         QCOMPARE(serie.exitCode(), 0);
+        for (IceConn connection : session.connections) {
+            IceSetShutdownNegotiation(connection, False);
+            IceCloseConnection(connection);
+        }
+        session.connections.clear();
         IceFreeListenObjs(listenerCount, listeners);
     }
 };

@@ -31,6 +31,29 @@ wait_for() { # command...: retries for up to 20 s
 
 state_of() { xprop -id "$1" _NET_WM_STATE; }
 
+# A private X server with openbox and the rule in $work/rc.xml; sets xvfb, wm
+# and DISPLAY. Tries again on a fresh display when either does not come up,
+# which happens now and then on a busy machine.
+start_display() {
+    local attempt display
+    for attempt in 1 2 3; do
+        display=$(free_display) || return 1
+        Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb=$!
+        export DISPLAY=$display
+        if wait_for xprop -root; then
+            openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
+            wm=$!
+            wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' && return 0
+            kill "$wm" 2>/dev/null
+        fi
+        echo "note: attempt $attempt to start X and openbox on $display failed"
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    done
+    return 1
+}
+
 failures=0
 for row in "${cases[@]}"; do
     IFS='|' read -r rule want unwanted <<<"$row"
@@ -43,15 +66,7 @@ for row in "${cases[@]}"; do
 </openbox_config>
 XML
     label="rule '${rule:-none}'"
-    display=$(free_display) || { echo "FAIL $label: no free display"; exit 1; }
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=$display
-    wait_for xprop -root || { echo "FAIL $label: no X server on $display"; exit 1; }
-    openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
-    wm=$!
-    wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-        || { echo "FAIL $label: openbox did not start"; exit 1; }
+    start_display || { echo "FAIL $label: no X server with openbox came up"; exit 1; }
 
     "$serie" >/dev/null 2>&1 &
     pid=$!

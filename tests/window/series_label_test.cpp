@@ -196,7 +196,9 @@ void SeriesLabelTest::sharesTheSeries()
     auto block = blockOf("2.50^1 + ", 90);
     label_->setSeries(block);
     QCOMPARE(block.use_count(), 2);
-    QCOMPARE(label_->text().data(), block->data());
+    // The same bytes, not a copy of them.
+    QCOMPARE(
+        static_cast<const void*>(label_->text().data()), static_cast<const void*>(block->data()));
     label_->setText(QStringLiteral("..."));
     QCOMPARE(block.use_count(), 1);
     QCOMPARE(label_->text(), std::string_view("..."));
