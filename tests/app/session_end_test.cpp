@@ -118,12 +118,8 @@ void serve(IceListenObj* listeners, int listenerCount)
     for (std::size_t i = 0; i < session.connections.size(); ++i) {
         IceConn connection = session.connections[i];
         if (i >= polled || (descriptors[listenerCount + i].revents & (POLLIN | POLLHUP)) == 0
-            || IceProcessMessages(connection, nullptr, nullptr) == IceProcessMessagesSuccess) {
+            || IceProcessMessages(connection, nullptr, nullptr) == IceProcessMessagesSuccess)
             open.push_back(connection);
-        } else { // the program has gone: let its connection go too
-            IceSetShutdownNegotiation(connection, False);
-            IceCloseConnection(connection);
-        }
     }
     session.connections = open;
 }
@@ -186,11 +182,6 @@ private slots:
             30000));
         QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
         QCOMPARE(serie.exitCode(), 0);
-        for (IceConn connection : session.connections) {
-            IceSetShutdownNegotiation(connection, False);
-            IceCloseConnection(connection);
-        }
-        session.connections.clear();
         IceFreeListenObjs(listenerCount, listeners);
     }
 };
