@@ -41,16 +41,3 @@ std::string errorBoxText(std::string_view message)
 }
 
 } // namespace serie
-
-#include "core/running_sum.h"
-
-namespace serie::detail {
-
-double settleSum(double exact)
-{
-    if (std::isinf(exact))
-        throw Failure(FailureKind::FloatingPointOverflow);
-    return exact;
-}
-
-} // namespace serie::detail
