@@ -2,11 +2,8 @@
 
 namespace serie::detail {
 
-double settleSum(double exact)
-{
-    if (std::isinf(exact))
-        throw Failure(FailureKind::FloatingPointOverflow);
-    return exact;
-}
+double takeExact(double exact) noexcept { return exact; }
+
+void throwOverflow() { throw Failure(FailureKind::FloatingPointOverflow); }
 
 } // namespace serie::detail

@@ -5,34 +5,60 @@
 //
 //   addTerm(-5.99e307, 2^1024) -> about 1.198e308 (the term alone is beyond double)
 //   addTerm(DBL_MAX, DBL_MAX)  -> throws "Floating point overflow"
+//
+// addTermUnchecked is the same step without the check: a sum beyond the
+// double range comes out infinite, and every later step keeps it infinite or
+// NaN, so a loop can check once, with throwIfOverflowed, after many steps.
 #pragma once
 
 #include "extended.h"
 #include "failure.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace serie {
 
 namespace detail {
-// The rare way out of addTerm, kept out of line so that it stays a branch.
-[[gnu::noinline, gnu::cold]] double settleSum(double exact);
+// The rare way out of the sum step, kept out of line so that it stays a
+// branch: a conditional move would chain every step to the slow addition.
+[[gnu::noinline, gnu::cold]] double takeExact(double exact) noexcept;
+[[noreturn, gnu::cold]] void throwOverflow();
 } // namespace detail
 
-inline double addTerm(double sum, Extended term)
+inline double addTermUnchecked(double sum, Extended term) noexcept
 {
     // The extended addition decides. A plain double addition of the term
     // rounded to double almost always gives the same bits, and is quick:
     // when the two agree, as the branch predicts, the next step goes on from
     // the quick one and nothing waits for the trip through the extended
     // format, which then only costs throughput, never latency.
-    const double quick = sum + roundToDouble(term);
+    double chained = sum;
+#if defined(__x86_64__)
+    // The x87 unit reads the sum from memory; without this the compiler
+    // lets the double addition read the same stored copy, and the chain
+    // then waits for a store and a load at every step.
+    asm("" : "+x"(chained));
+#endif
+    const double quick = chained + roundToDouble(term);
     const double exact = roundToDouble(add(toExtended(sum), term));
-    if (std::bit_cast<std::uint64_t>(quick) != std::bit_cast<std::uint64_t>(exact)
-        || std::isinf(exact)) [[unlikely]]
-        return detail::settleSum(exact);
+    if (std::bit_cast<std::uint64_t>(quick) != std::bit_cast<std::uint64_t>(exact)) [[unlikely]]
+        return detail::takeExact(exact);
     return quick;
+}
+
+inline void throwIfOverflowed(double sum)
+{
+    if (!std::isfinite(sum)) [[unlikely]]
+        detail::throwOverflow();
+}
+
+inline double addTerm(double sum, Extended term)
+{
+    const double next = addTermUnchecked(sum, term);
+    throwIfOverflowed(next);
+    return next;
 }
 
 } // namespace serie

@@ -2,8 +2,7 @@
 
 #include "core/failure.h"
 #include "core/memory_budget.h"
-#include "core/power.h"
-#include "core/running_sum.h"
+#include "core/sum_of_powers.h"
 #include "core/two_decimal.h"
 
 #include <algorithm>
@@ -20,119 +19,7 @@
 namespace serie {
 namespace {
 
-// Exponents are taken in blocks that share all bits above the lowest few.
-// X^i multiplies the squares of X for the set bits of i, lowest bit first;
-// the product of the low bits is the same for every block, so it is made
-// once, and within a block the remaining factors are the same for every
-// term: no branch depends on the term, and consecutive terms are
-// independent of each other, so only the running sum is a chain. Larger
-// blocks leave fewer factors per term; the table of low products grows with
-// n up to 2^16 entries (1 MiB), where it still sits in the cache.
-constexpr unsigned kMinLowBits = 8;
-constexpr unsigned kMaxLowBits = 16;
-
-unsigned lowBitsFor(std::uint32_t count) noexcept
-{
-    return std::clamp<unsigned>(
-        static_cast<unsigned>(std::bit_width(count)), kMinLowBits, kMaxLowBits);
-}
-
-// True when no term of magnitude up to `bound` can change `sum` any more:
-// sum + term, rounded to 64 bits and then to double, gives sum back. For
-// |X| < 1 every later term is at most the square that leads its block, so
-// once that holds the rest of the sum is known.
-bool cannotChange(double sum, Extended bound) noexcept
-{
-    if (sum == 0.0)
-        return false;
-    // |term| <= 2^(e - 60) keeps sum + term within a quarter of the gap to
-    // the next double, even after the rounding to 64 bits.
-    const double limit = std::ldexp(1.0, std::ilogb(sum) - 60);
-    return std::fabs(roundToDouble(bound)) * 2 + DBL_TRUE_MIN <= limit;
-}
-
-// The terms of one block, lowPart[i & mask] times the block's factors, added
-// to the sum in turn. With the factor count fixed at compile time the
-// factors stay in registers: loading an extended value from memory is slow
-// enough on some processors to hold up everything else in the loop.
-template <std::size_t Count, class EachTerm>
-double sumBlock(const Extended* lowPart, std::uint32_t mask, const Extended* blockFactors,
-    std::size_t factorCount, std::uint32_t& i, std::uint32_t last, double sum, EachTerm& eachTerm)
-{
-    std::array<Extended, Count == 0 ? 1 : Count> factors;
-    for (std::size_t f = 0; f < Count; ++f)
-        factors[f] = blockFactors[f];
-    for (; i <= last; ++i) {
-        Extended term = lowPart[i & mask];
-        if constexpr (Count > 0) {
-            for (std::size_t f = 0; f < Count; ++f)
-                term = multiply(term, factors[f]);
-        } else {
-            for (std::size_t f = 0; f < factorCount; ++f)
-                term = multiply(term, blockFactors[f]);
-        }
-        sum = addTerm(sum, term);
-        eachTerm(i);
-    }
-    return sum;
-}
-
-// Adds X^1 .. X^count to the running sum, calling eachTerm(i) after step i.
-template <class EachTerm> double sumOfPowers(double x, std::uint32_t count, EachTerm eachTerm)
-{
-    double sum = 0.0;
-    std::uint32_t i = 1;
-    if (x != 0.0) { // zero terms leave +0 as it is
-        const PowerTable squares(x);
-        const unsigned lowBits = lowBitsFor(count);
-        const std::uint32_t block = 1u << lowBits;
-        // X^low for every low part, by the same products in the same order:
-        // the highest bit's product comes last.
-        std::vector<Extended> lowPart(block);
-        lowPart[0] = 1;
-        for (std::uint32_t low = 1; low < block; ++low) {
-            const unsigned top = static_cast<unsigned>(std::bit_width(low)) - 1;
-            lowPart[low] = multiply(lowPart[low - (1u << top)], squares.square(top));
-        }
-        const bool converges = std::fabs(x) < 1.0;
-
-        for (std::uint32_t high = 0; i <= count; ++high) {
-            if (converges && high > 0
-                && cannotChange(sum, squares.square(lowBits + std::bit_width(high) - 1)))
-                break;
-            std::array<Extended, 32> factors;
-            std::size_t factorCount = 0;
-            for (std::uint32_t bits = high, j = lowBits; bits != 0; bits >>= 1, ++j) {
-                if (bits & 1u)
-                    factors[factorCount++] = squares.square(j);
-            }
-            const auto last = static_cast<std::uint32_t>(
-                std::min<std::uint64_t>(count, (std::uint64_t { high } + 1) * block - 1));
-            const Extended* low = lowPart.data();
-            const std::uint32_t mask = block - 1;
-            switch (factorCount) {
-            default: // the loop over a runtime count covers zero factors too
-                sum = sumBlock<0>(low, mask, factors.data(), factorCount, i, last, sum, eachTerm);
-                break;
-            case 1:
-                sum = sumBlock<1>(low, mask, factors.data(), 1, i, last, sum, eachTerm);
-                break;
-            case 2:
-                sum = sumBlock<2>(low, mask, factors.data(), 2, i, last, sum, eachTerm);
-                break;
-            case 3:
-                sum = sumBlock<3>(low, mask, factors.data(), 3, i, last, sum, eachTerm);
-                break;
-            case 4:
-                sum = sumBlock<4>(low, mask, factors.data(), 4, i, last, sum, eachTerm);
-                break;
-            }
-        }
-    }
-    for (; i <= count; ++i)
-        eachTerm(i);
-    return sum;
-}
+using detail::sumOfPowers;
 
 enum class Overflow { Never, Certain, Unknown };
 

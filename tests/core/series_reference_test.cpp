@@ -82,6 +82,18 @@ TEST(SeriesMatchesPlainLoop, AtOverflowBoundaries)
     }
 }
 
+// A sum that leaves the double range early in a long block, where the later
+// terms of the block grow beyond even the extended range (infinite terms,
+// and NaN sums for a negative X), and X near 16, whose low powers are all
+// doubles but whose first block factor X^256 is not.
+TEST(SeriesMatchesPlainLoop, OverflowEarlyInALongBlock)
+{
+    for (const double x : { 1e300, -1e300, 1e10, -1e10, 16.1, -16.1 }) {
+        for (const std::int32_t n : { 255, 256, 300, 100000, 300000 })
+            expectSameAsPlainLoop(x, n);
+    }
+}
+
 // With less memory than the text needs, the command fails with "Out of
 // memory" at the step whose text no longer fits, unless the sum overflowed
 // at an earlier step.

@@ -1,0 +1,191 @@
+// The running sum X^1 + X^2 + ... + X^count, each power by power()'s
+// products and each step by addTerm, with the same bits as the plain loop
+// but much faster for large counts.
+//
+// Exponents are taken in blocks that share all bits above the lowest few.
+// X^i multiplies the squares of X for the set bits of i, lowest bit first;
+// the product of the low bits is the same for every block, so it is made
+// once, and within a block the remaining factors are the same for every
+// term: no branch depends on the term, and consecutive terms are
+// independent of each other, so only the running sum is a chain.
+#pragma once
+
+#include "core/extended_pair.h"
+#include "core/power.h"
+#include "core/running_sum.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace serie::detail {
+
+// Larger blocks leave fewer factors per term, but their table of low
+// products costs about as much to make as a term: it stays near a sixteenth
+// of the terms, and at most 2^16 entries (1 MiB), where it sits in the cache.
+inline unsigned lowBitsFor(std::uint32_t count) noexcept
+{
+    return std::clamp(static_cast<int>(std::bit_width(count)) - 4, 8, 16);
+}
+
+// True when no term of magnitude up to `bound` can change `sum` any more:
+// sum + term, rounded to 64 bits and then to double, gives sum back. For
+// |X| < 1 every later term is at most the square that leads its block, so
+// once that holds the rest of the sum is known.
+inline bool cannotChange(double sum, Extended bound) noexcept
+{
+    if (sum == 0.0)
+        return false;
+    // |term| <= 2^(e - 60) keeps sum + term within a quarter of the gap to
+    // the next double, even after the rounding to 64 bits.
+    const double limit = std::ldexp(1.0, std::ilogb(sum) - 60);
+    return std::fabs(roundToDouble(bound)) * 2 + DBL_TRUE_MIN <= limit;
+}
+
+inline Extended load(const Extended& value) noexcept { return value; }
+inline Extended load(const ExtendedPair& pair) noexcept { return fromPair(pair); }
+
+// X^low for every low part of a block, by power()'s products in its order:
+// the highest bit's product comes last. Kept as pairs when every one splits.
+struct LowPowers {
+    std::vector<ExtendedPair> pairs; // empty when some power does not split
+    std::vector<Extended> values; // used only then
+
+    LowPowers(const PowerTable& squares, std::uint32_t block)
+        : pairs(block)
+    {
+        if (fill(squares, pairs))
+            return;
+        pairs = {};
+        values.resize(block);
+        fill(squares, values);
+    }
+
+private:
+    static bool store(Extended value, ExtendedPair& to) noexcept { return toPair(value, to); }
+    static bool store(Extended value, Extended& to) noexcept
+    {
+        to = value;
+        return true;
+    }
+
+    template <class Value> static bool fill(const PowerTable& squares, std::vector<Value>& table)
+    {
+        Extended one = 1;
+        if (!store(one, table[0]))
+            return false;
+        for (std::uint32_t low = 1; low < table.size(); ++low) {
+            const auto top = static_cast<unsigned>(std::bit_width(low)) - 1;
+            if (!store(multiply(load(table[low - (1u << top)]), squares.square(top)), table[low]))
+                return false;
+        }
+        return true;
+    }
+};
+
+// Steps first .. last, the terms lowPart[i & mask] times the block's
+// factors. With the factor count fixed at compile time the products unroll
+// and the factors stay in registers. Unchecked: returns an infinite or NaN
+// sum when the double range was left on the way.
+template <std::size_t Count, class Low, class Factor, class EachTerm>
+double sumBlock(const Low* lowPart, std::uint32_t mask, const Factor* blockFactors,
+    std::size_t factorCount, std::uint32_t first, std::uint32_t last, double sum,
+    EachTerm& eachTerm)
+{
+    std::array<Factor, Count == 0 ? 1 : Count> factors;
+    for (std::size_t f = 0; f < Count; ++f)
+        factors[f] = blockFactors[f];
+    const Low* low = lowPart + (first & mask);
+    for (std::uint32_t i = first;; ++i, ++low) {
+        Extended term = load(*low);
+        if constexpr (Count > 0) {
+            for (std::size_t f = 0; f < Count; ++f)
+                term = multiply(term, load(factors[f]));
+        } else {
+            for (std::size_t f = 0; f < factorCount; ++f)
+                term = multiply(term, load(blockFactors[f]));
+        }
+        sum = addTermUnchecked(sum, term);
+        eachTerm(i);
+        if (i == last)
+            return sum;
+    }
+}
+
+template <class Low, class Factor, class EachTerm>
+double sumBlockOf(const Low* lowPart, std::uint32_t mask, const Factor* factors,
+    std::size_t factorCount, std::uint32_t first, std::uint32_t last, double sum,
+    EachTerm& eachTerm)
+{
+    switch (factorCount) {
+    case 1:
+        return sumBlock<1>(lowPart, mask, factors, 1, first, last, sum, eachTerm);
+    case 2:
+        return sumBlock<2>(lowPart, mask, factors, 2, first, last, sum, eachTerm);
+    case 3:
+        return sumBlock<3>(lowPart, mask, factors, 3, first, last, sum, eachTerm);
+    case 4:
+        return sumBlock<4>(lowPart, mask, factors, 4, first, last, sum, eachTerm);
+    default: // the loop over a runtime count covers zero factors too
+        return sumBlock<0>(lowPart, mask, factors, factorCount, first, last, sum, eachTerm);
+    }
+}
+
+// The sum of X^1 .. X^count, calling eachTerm(i) after step i. Throws
+// Failure(FloatingPointOverflow) as addTerm does; the steps of the block in
+// which the sum left the double range may have run on, unseen.
+template <class EachTerm> double sumOfPowers(double x, std::uint32_t count, EachTerm eachTerm)
+{
+    double sum = 0.0;
+    std::uint32_t i = 1;
+    if (x != 0.0) { // zero terms leave +0 as it is
+        const PowerTable squares(x);
+        const unsigned lowBits = lowBitsFor(count);
+        const std::uint32_t block = 1u << lowBits;
+        const std::uint32_t mask = block - 1;
+        const LowPowers lowPowers(squares, block);
+        const bool converges = std::fabs(x) < 1.0;
+
+        for (std::uint32_t high = 0; i <= count; ++high) {
+            if (converges && high > 0
+                && cannotChange(sum, squares.square(lowBits + std::bit_width(high) - 1)))
+                break;
+            std::array<Extended, 32> factors;
+            std::array<ExtendedPair, 32> factorPairs;
+            std::size_t factorCount = 0;
+            bool factorsSplit = true;
+            for (std::uint32_t bits = high, j = lowBits; bits != 0; bits >>= 1, ++j) {
+                if (bits & 1u) {
+                    factors[factorCount] = squares.square(j);
+                    factorsSplit
+                        = toPair(factors[factorCount], factorPairs[factorCount]) && factorsSplit;
+                    ++factorCount;
+                }
+            }
+            const auto last = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(count, (std::uint64_t { high } + 1) * block - 1));
+            if (lowPowers.pairs.empty())
+                sum = sumBlockOf(lowPowers.values.data(), mask, factors.data(), factorCount, i,
+                    last, sum, eachTerm);
+            else if (factorsSplit)
+                sum = sumBlockOf(lowPowers.pairs.data(), mask, factorPairs.data(), factorCount, i,
+                    last, sum, eachTerm);
+            else
+                sum = sumBlockOf(lowPowers.pairs.data(), mask, factors.data(), factorCount, i, last,
+                    sum, eachTerm);
+            // Past the double range the sum stays infinite or NaN: checking
+            // once a block finds the overflow all the same.
+            throwIfOverflowed(sum);
+            i = last + 1;
+        }
+    }
+    for (; i <= count; ++i)
+        eachTerm(i);
+    return sum;
+}
+
+} // namespace serie::detail
