@@ -24,9 +24,10 @@
 
 namespace serie::detail {
 
-// Larger blocks leave fewer factors per term, but their table of low
-// products costs about as much to make as a term: it stays near a sixteenth
-// of the terms, and at most 2^16 entries (1 MiB), where it sits in the cache.
+// Larger blocks leave fewer factors per term, but each entry of their table
+// of low products costs about as much to make as a term. From 4096 terms on
+// the table holds between a sixteenth and an eighth of them, and at most
+// 2^16 entries (1 MiB), where it still sits in the cache.
 inline unsigned lowBitsFor(std::uint32_t count) noexcept
 {
     return std::clamp(static_cast<int>(std::bit_width(count)) - 4, 8, 16);
