@@ -21,19 +21,21 @@ struct PairCase {
 TEST(ExtendedPair, GivesBackTheValueOrRefuses)
 {
     const Extended third = multiply(toExtended(1.0 / 3), toExtended(1.0 / 3)); // 64 bits used
+    const Extended aboveMax = multiply(toExtended(DBL_MAX), toExtended(1 + 0x1p-52 / 4));
     const PairCase cases[] = {
-        { "One", toExtended(1.0), true }, { "ADouble", toExtended(-0.1), true },
+        { "One", toExtended(1.0), true },
+        { "ADouble", toExtended(-0.1), true },
         { "SixtyFourBits", third, true },
         { "NegativeSixtyFourBits", multiply(third, toExtended(-3.0)), true },
         { "SmallestSubnormalDouble", toExtended(DBL_TRUE_MIN), true },
         { "LargestDouble", toExtended(DBL_MAX), true },
-        { "JustAboveTheLargestDouble", multiply(toExtended(DBL_MAX), toExtended(1 + 0x1p-52 / 4)),
-            true },
+        { "JustAboveTheLargestDouble", aboveMax, true },
         { "PowerOfTwoBeyondDouble", multiply(toExtended(0x1p1023), toExtended(2.0)), false },
         { "LowBitsBelowTheSubnormals", multiply(toExtended(0x1p-1015), third), false },
         { "BelowTheDoubles", multiply(toExtended(DBL_TRUE_MIN), toExtended(0.5)), false },
         { "PositiveZero", toExtended(0.0), true },
-        { "NegativeZero", toExtended(-0.0), false }, // the low part is +0, and -0 + +0 is +0
+        // The low part is +0, and -0 + +0 is +0.
+        { "NegativeZero", toExtended(-0.0), false },
     };
     for (const PairCase& c : cases) {
         serie::ExtendedPair pair {};
