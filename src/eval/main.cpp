@@ -32,8 +32,10 @@ constexpr std::string_view kUsage
       "the expanded series and \"F(X) = \" with the sum, one line each.\n"
       "X-TEXT and N-TEXT are taken exactly as typed; nothing is trimmed.\n"
       "\n"
-      "  --decimal-separator=C  read and write numbers with C (default: the\n"
-      "                         separator of LC_ALL, LC_NUMERIC or LANG)\n"
+      "  --decimal-separator=C  read and write numbers with C, one printable\n"
+      "                         ASCII character other than a digit, a blank,\n"
+      "                         + - e E $ ^ (default: the separator of\n"
+      "                         LC_ALL, LC_NUMERIC or LANG)\n"
       "  --help                 show this text\n"
       "\n"
       "Exit status: 0 success, 1 failure (overflow, out of memory),\n"
@@ -51,6 +53,21 @@ bool writeAll(int fd, std::string_view text)
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// A separator must leave the output one way to read: no byte that the number
+// texts use otherwise (digits, signs, the exponent's letter, the hex prefix),
+// not the "^" that follows X in every term, and nothing that is not a
+// printable ASCII character.
+bool isUsableSeparator(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte >= 0x7f)
+        return false;
+    if (byte >= '0' && byte <= '9')
+        return false;
+    constexpr std::string_view taken = "+-eE$^";
+    return taken.find(c) == std::string_view::npos;
 }
 
 int usageError(std::string_view problem)
@@ -104,12 +121,19 @@ int main(int argc, char** argv)
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
-            writeAll(STDOUT_FILENO, kUsage);
+            if (!writeAll(STDOUT_FILENO, kUsage)) {
+                std::fprintf(
+                    stderr, "serie-eval: cannot write the help: %s\n", std::strerror(errno));
+                return kExitFailure;
+            }
             return 0;
         } else if (arg.starts_with(separatorOption)) {
             const std::string_view value = arg.substr(separatorOption.size());
             if (value.size() != 1)
                 return usageError("the decimal separator must be one character");
+            if (!isUsableSeparator(value[0]))
+                return usageError("the decimal separator must be a printable character other "
+                                  "than a digit, a blank, + - e E $ ^");
             separator = value[0];
             separatorGiven = true;
         } else {

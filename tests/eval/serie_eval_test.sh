@@ -73,5 +73,36 @@ for args in "1" "1 2 3" "--decimal-separator=ab 1 2" "--decimal-separator= 1 2" 
     fi
 done
 
+# Separators that would make the output ambiguous or not text are usage
+# errors: nothing on standard output.
+refused_separators=(0 5 9 + - e E '$' '^' ' ' $'\t' $'\n' $'\x01' $'\x7f' $'\x80' $'\xc3' $'\xff')
+for sep in "${refused_separators[@]}"; do
+    "$eval_bin" "--decimal-separator=$sep" 2 1 >"$out" 2>"$err"
+    code=$?
+    if [ $code -eq 2 ] && [ ! -s "$out" ] && grep -qF "$usage_head" "$err"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)) && printf 'FAIL refused separator [%q]: exit %s\n' "$sep" "$code"
+    fi
+done
+# Punctuation and letters the numbers do not use keep working.
+for sep in , . "'" ';' / _ '#' x; do
+    check "separator-$sep" 0 "2${sep}50^1${nl}F(X) = 2${sep}50" "" -- "--decimal-separator=$sep" "2${sep}5" 1
+done
+
+# A write that fails is a failure on every output path.
+if [ -w /dev/full ]; then
+    for args in "--help" "2.5 3"; do
+        # shellcheck disable=SC2086
+        "$eval_bin" $args >/dev/full 2>"$err"
+        code=$?
+        if [ $code -eq 1 ] && grep -q "cannot write" "$err"; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1)) && echo "FAIL write to /dev/full [$args]: exit $code"
+        fi
+    done
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
