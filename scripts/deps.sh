@@ -6,10 +6,11 @@ set -euo pipefail
 common=(cmake make g++ pkg-config)
 gui=(qt6-base-dev libgl-dev libxkbcommon-dev)
 case "${1:-test}" in
-run) want=("${common[@]}" "${gui[@]}" locales-all) ;;
+run) want=("${common[@]}" "${gui[@]}" qt6-wayland locales-all) ;;
 test)
     want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox x11-utils
-        libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool)
+        libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool
+        qt6-wayland weston)
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
 cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest) ;;

@@ -4,7 +4,7 @@
 // _NET_SUPPORTING_WM_CHECK.
 #pragma once
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
@@ -39,7 +39,9 @@ inline bool showActive(QWidget* window)
         return false;
     for (int attempt = 0; attempt < 5; ++attempt) {
         window->show();
-        if (QTest::qWaitForWindowActive(window, 1000))
+        // Not qWaitForWindowActive: on Wayland it waits only for exposure,
+        // and the compositor activates the window a little later.
+        if (QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 1000))
             return true;
         window->hide();
     }

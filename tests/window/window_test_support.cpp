@@ -9,7 +9,10 @@ bool showActive(QWidget* window)
     for (int attempt = 0; attempt < 6; ++attempt) {
         window->show();
         window->activateWindow();
-        if (QTest::qWaitForWindowActive(window, 5000))
+        // Not qWaitForWindowActive: on Wayland, where a client cannot
+        // activate itself, it waits only for the window to be exposed. The
+        // compositor activates a newly mapped window itself, a little later.
+        if (QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000))
             return true;
         window->hide();
     }
