@@ -10,11 +10,14 @@ run) want=("${common[@]}" "${gui[@]}" qt6-wayland locales-all) ;;
 test)
     want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox x11-utils
         libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool
-        qt6-wayland weston)
+        qt6-wayland weston libweston-10-dev)
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
 cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest) ;;
-screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick) ;;
+screenshot)
+    want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick
+        qt6-wayland weston libweston-10-dev)
+    ;;
 *)
     echo "usage: $0 run|test|bench|screenshot|cross" >&2
     exit 2

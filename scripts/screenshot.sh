@@ -1,10 +1,40 @@
 #!/usr/bin/env bash
 # Starts the calculator under a private X server and saves a picture of its
 # window, frame and title bar included, as a PNG.
-# Usage: scripts/screenshot.sh [OUTPUT.png]      (default: /tmp/form1.png)
+# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [OUTPUT.png]
+#   (default: /tmp/form1.png)
+#   --wayland    under a private Wayland compositor instead (with-wayland.sh),
+#                the title bar drawn by Qt; --scale=N at an output scale of N
 # SERIE_BUILD_DIR chooses the build directory (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--inside-wayland" ]; then
+    program=$2 out=$3 scale=$4
+    "$program" &
+    pid=$!
+    trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+    # The compositor focuses the window once it is mapped; then the seat can
+    # tell where it is. The pointer goes to a corner, away from the window.
+    place=
+    for _ in $(seq 1 60); do
+        sleep 0.5
+        kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
+        echo where >"$SERIE_WAYLAND_INPUT"
+        place=$(grep -o 'toplevel at [0-9]*,[0-9]* size [0-9]*x[0-9]*' "$SERIE_WAYLAND_LOG" | tail -n 1 || true)
+        [ -n "$place" ] && break
+    done
+    [ -n "$place" ] || { echo "no window of the program" >&2; exit 1; }
+    echo "motion 1279 799" >"$SERIE_WAYLAND_INPUT"
+    sleep 1
+    (cd "$XDG_RUNTIME_DIR" && weston-screenshooter)
+    shot=$(ls "$XDG_RUNTIME_DIR"/wayland-screenshot-*.png | head -n 1)
+    read -r x y w h <<<"$(echo "$place" | tr -c '0-9\n' ' ')"
+    # The picture has scale times as many pixels as the logical layout.
+    convert "$shot" -crop "$((w * scale))x$((h * scale))+$((x * scale))+$((y * scale))" +repage "$out"
+    echo "saved $out ($(identify -format '%wx%h' "$out"), output scale $scale)"
+    exit 0
+fi
 
 if [ "${1:-}" = "--inside-display" ]; then
     program=$2 out=$3
@@ -39,6 +69,16 @@ if [ "${1:-}" = "--inside-display" ]; then
     exit 0
 fi
 
+wayland= scale=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --wayland) wayland=1 ;;
+    --scale=*) scale=${1#--scale=} ;;
+    *) break ;;
+    esac
+    shift
+done
+[ -z "$wayland" ] && [ "$scale" != 1 ] && { echo "--scale needs --wayland" >&2; exit 2; }
 out=$(realpath -m "${1:-/tmp/form1.png}")
 build=${SERIE_BUILD_DIR:-build}
 scripts/deps.sh screenshot
@@ -50,5 +90,8 @@ else
     # The window alone, while the program itself does not build.
     cmake --build "$build" -j "$jobs" --target form1_demo >/dev/null
     program="$build/tests/window/form1_demo"
+fi
+if [ -n "$wayland" ]; then
+    exec scripts/with-wayland.sh --scale="$scale" --screenshots "$0" --inside-wayland "$program" "$out" "$scale"
 fi
 exec scripts/with-display.sh "$0" --inside-display "$program" "$out"

@@ -7,9 +7,15 @@
  * Lines, one command each (codes are Linux evdev codes, <linux/input.h>):
  *   key CODE 1|0        press or release a key
  *   motion X Y          move the pointer to global coordinates
+ *   motion-focused X Y  move it to a point of the toplevel with the keyboard
+ *                       focus, in its surface's coordinates; a negative X or
+ *                       Y counts back from the right or bottom edge
  *   button CODE 1|0     press or release a pointer button
  *   close               ask the toplevel with the keyboard focus to close,
  *                       as a task bar's close entry does
+ *   where               write that toplevel's place and size, in logical
+ *                       pixels, to weston's log:
+ *                       "wayland-seat: toplevel at X,Y size WxH"
  * Build:  cc -shared -fPIC $(pkg-config --cflags libweston-10) wayland-seat.c
  * Load:   weston --modules=/abs/path/wayland-seat.so, FIFO path in
  *         SERIE_WAYLAND_INPUT. */
@@ -47,14 +53,46 @@ struct input_seat {
     size_t length;
 };
 
-static void close_focused_toplevel(struct input_seat *input)
+static struct weston_surface *focused_toplevel(struct input_seat *input)
 {
     struct weston_keyboard *keyboard = input->seat.keyboard_state;
     if (keyboard == NULL || keyboard->focus == NULL)
-        return;
+        return NULL;
     struct weston_surface *surface = weston_surface_get_main_surface(keyboard->focus);
-    if (weston_surface_is_desktop_surface(surface))
-        weston_desktop_surface_close(weston_surface_get_desktop_surface(surface));
+    return weston_surface_is_desktop_surface(surface) ? surface : NULL;
+}
+
+static struct weston_view *first_view(struct weston_surface *surface)
+{
+    if (surface == NULL || wl_list_empty(&surface->views))
+        return NULL;
+    struct weston_view *view = wl_container_of(surface->views.next, view, surface_link);
+    return view;
+}
+
+static void log_focused_place(struct input_seat *input)
+{
+    struct weston_surface *surface = focused_toplevel(input);
+    struct weston_view *view = first_view(surface);
+    if (view == NULL)
+        return;
+    float x, y;
+    weston_view_to_global_float(view, 0, 0, &x, &y);
+    weston_log("wayland-seat: toplevel at %d,%d size %dx%d\n", (int)x, (int)y, surface->width,
+        surface->height);
+}
+
+static void move_to_focused(struct input_seat *input, const struct timespec *now, double x, double y)
+{
+    struct weston_surface *surface = focused_toplevel(input);
+    struct weston_view *view = first_view(surface);
+    if (view == NULL)
+        return;
+    float global_x, global_y;
+    weston_view_to_global_float(view, (float)(x < 0 ? surface->width + x : x),
+        (float)(y < 0 ? surface->height + y : y), &global_x, &global_y);
+    notify_motion_absolute(&input->seat, now, global_x, global_y);
+    notify_pointer_frame(&input->seat);
 }
 
 static void run_command(struct input_seat *input, const char *line)
@@ -67,6 +105,8 @@ static void run_command(struct input_seat *input, const char *line)
         notify_key(&input->seat, &now, code,
             down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED,
             STATE_UPDATE_AUTOMATIC);
+    } else if (sscanf(line, "motion-focused %lf %lf", &x, &y) == 2) {
+        move_to_focused(input, &now, x, y);
     } else if (sscanf(line, "motion %lf %lf", &x, &y) == 2) {
         notify_motion_absolute(&input->seat, &now, x, y);
         notify_pointer_frame(&input->seat);
@@ -75,7 +115,11 @@ static void run_command(struct input_seat *input, const char *line)
             down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
         notify_pointer_frame(&input->seat);
     } else if (strcmp(line, "close") == 0) {
-        close_focused_toplevel(input);
+        struct weston_surface *surface = focused_toplevel(input);
+        if (surface != NULL)
+            weston_desktop_surface_close(weston_surface_get_desktop_surface(surface));
+    } else if (strcmp(line, "where") == 0) {
+        log_focused_place(input);
     } else if (line[0] != '\0') {
         weston_log("wayland-seat: unknown command '%s'\n", line);
     }

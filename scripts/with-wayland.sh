@@ -64,7 +64,7 @@ XDG_RUNTIME_DIR=$runtime SERIE_WAYLAND_INPUT=$runtime/input \
     weston --backend=headless-backend.so --use-pixman --socket="$socket" \
     --width=1280 --height=800 --scale="$scale" \
     --config="$runtime/weston.ini" --modules="$runtime/wayland-seat.so" \
-    --log="$runtime/weston.log" "${debug[@]}" </dev/null >/dev/null 2>&1 &
+    --log="$runtime/weston.log" ${SERIE_WAYLAND_SCOPES:+--logger-scopes="$SERIE_WAYLAND_SCOPES"} "${debug[@]}" </dev/null >/dev/null 2>&1 &
 weston_pid=$!
 
 # The socket appears once weston listens; the shell's own client starts a
