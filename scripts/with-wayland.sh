@@ -7,7 +7,9 @@
 #   --screenshots  let clients take pictures of the output (weston-screenshooter)
 # The command sees WAYLAND_DISPLAY, XDG_RUNTIME_DIR, QT_QPA_PLATFORM=wayland,
 # no DISPLAY, and SERIE_WAYLAND_INPUT (the seat's FIFO, see wayland-seat.c),
-# SERIE_WAYLAND_PID (the compositor) and SERIE_WAYLAND_LOG (its log).
+# SERIE_WAYLAND_PID (the compositor), SERIE_WAYLAND_LOG (its log) and
+# SERIE_WAYLAND_SCALE. SERIE_WAYLAND_SCOPES adds weston log scopes, such as
+# "log,proto" for every protocol message.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -80,7 +82,7 @@ done
 unset DISPLAY
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 export SERIE_WAYLAND_INPUT=$runtime/input SERIE_WAYLAND_PID=$weston_pid
-export SERIE_WAYLAND_LOG=$runtime/weston.log
+export SERIE_WAYLAND_LOG=$runtime/weston.log SERIE_WAYLAND_SCALE=$scale
 status=0
 "$@" || status=$?
 exit "$status"

@@ -3,6 +3,7 @@
 #include "window/failure_reporter.h"
 #include "window/form_keyboard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -44,7 +45,15 @@ QFont windowFont()
 // run meanwhile, so the pointer says so.
 class BusyCursor {
 public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    BusyCursor()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Qt's Wayland client sends its queued requests when the event loop
+        // wakes; without this the compositor would learn of the busy pointer
+        // only once some input arrived during the calculation.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            emit QAbstractEventDispatcher::instance()->awake();
+    }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -30,6 +31,7 @@ struct SeenBox {
     bool okButton = false;
     bool modal = false;
     QWidget* owner = nullptr;
+    QWindow* transientParent = nullptr;
     QWidget* mouseGrabber = nullptr;
     bool numericEnvironment = false;
 };
@@ -47,8 +49,8 @@ SeenBox reportAndClose(const std::exception_ptr& failure)
         closer.stop();
         seen = { box->windowTitle(), box->text(), box->icon(),
             static_cast<int>(box->buttons().size()), box->button(QMessageBox::Ok) != nullptr,
-            box->isModal(), box->parentWidget(), QWidget::mouseGrabber(),
-            serie::numericEnvironmentIsEstablished() };
+            box->isModal(), box->parentWidget(), box->windowHandle()->transientParent(),
+            QWidget::mouseGrabber(), serie::numericEnvironmentIsEstablished() };
         box->button(QMessageBox::Ok)->click();
     });
     closer.start(20);
@@ -105,6 +107,9 @@ private slots:
         QVERIFY(seen.okButton);
         QVERIFY(seen.modal);
         QCOMPARE(seen.owner, window_.data());
+        // What the window system sees: a window transient for the main one
+        // (WM_TRANSIENT_FOR on X11, a child toplevel on Wayland).
+        QCOMPARE(seen.transientParent, window_->windowHandle());
 
         // Afterwards the window is active again, with the focus where it was.
         QTRY_COMPARE(QApplication::activeWindow(), window_.data());
@@ -143,6 +148,7 @@ private slots:
             = reportAndClose(std::make_exception_ptr(std::runtime_error("Not yet shown")));
         QCOMPARE(seen.text, QStringLiteral("Not yet shown."));
         QCOMPARE(seen.owner, nullptr);
+        QCOMPARE(seen.transientParent, nullptr);
         QVERIFY(seen.modal);
         QVERIFY(showActive(window_));
     }

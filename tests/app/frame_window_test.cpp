@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -63,6 +64,30 @@ private slots:
     }
 
     void cleanupTestCase() { delete Form1; }
+
+    void platformIsTheOneAskedFor()
+    {
+        // The display scripts name the platform (xcb, wayland): a silent
+        // fallback to another would test something else.
+        const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
+        QVERIFY2(!asked.isEmpty(), "run under scripts/with-display.sh or scripts/with-wayland.sh");
+        QCOMPARE(QGuiApplication::platformName(), asked);
+    }
+
+    void drawnAtTheOutputScale()
+    {
+        // The window keeps its logical size at any output scale and is drawn
+        // with scale times the pixels each way; the program sets no scale of
+        // its own, so off Wayland it is 1 here.
+        const int scale = qEnvironmentVariableIsSet("SERIE_WAYLAND_SCALE")
+            ? qEnvironmentVariableIntValue("SERIE_WAYLAND_SCALE")
+            : 1;
+        QCOMPARE(Form1->size(), QSize(635, 300));
+        QCOMPARE(Form1->devicePixelRatio(), qreal(scale));
+        const QPixmap picture = Form1->grab();
+        QCOMPARE(picture.size(), Form1->size() * scale);
+        QCOMPARE(picture.devicePixelRatio(), qreal(scale));
+    }
 
     void windowShowsTheApplicationIcon()
     {
