@@ -17,4 +17,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-qt.supp}
 # The logout test's own session manager misses the program's exit now and then
 # when both run under the sanitizers; the default build runs it.
-scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^session_end_test$'
+# The Wayland-only tests run in the default build's Wayland stage.
+scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^session_end_test$' \
+    -LE wayland-only

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
 #   1. the default build: core, serie-eval, window and frame (under a private X server)
-#   2. the core with the portable extended type forced on x86-64
-#   3. everything again under AddressSanitizer and UndefinedBehaviorSanitizer
-#   4. each fuzzer for a bounded time (SERIE_FUZZ_SECONDS, default 60)
-#   5. the aarch64 cross build, its tests run under qemu-user
+#   2. the window's and the frame's tests again, from the same build, under a
+#      private Wayland compositor, with the Wayland-only tests (label wayland)
+#   3. the core with the portable extended type forced on x86-64
+#   4. everything again under AddressSanitizer and UndefinedBehaviorSanitizer
+#   5. each fuzzer for a bounded time (SERIE_FUZZ_SECONDS, default 60)
+#   6. the aarch64 cross build, its tests run under qemu-user
 # `scripts/test.sh --quick` runs only the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +18,11 @@ stage() { printf '\n=== %s\n' "$*"; }
 stage "default build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=ON >/dev/null
 cmake --build build -j "$jobs"
-scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$jobs" -LE wayland-only
 [ "${1:-}" = "--quick" ] && exit 0
+
+stage "window and frame under Wayland"
+scripts/with-wayland.sh ctest --test-dir build --output-on-failure -j "$jobs" -L wayland
 
 stage "portable extended type"
 cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=OFF \
