@@ -1,5 +1,6 @@
 #include "app/main_block.h"
 
+#include "app/display_end.h"
 #include "app/error_box.h"
 #include "app/frame_application.h"
 #include "app/regional_settings_watcher.h"
@@ -13,6 +14,7 @@ int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
 {
     establishNumericEnvironment();
     readDecimalSeparatorFromEnvironment();
+    endOnDisplayConnectionLoss();
     try {
         FrameApplication application(argc, argv);
         try {
@@ -21,7 +23,9 @@ int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
             // first appears (its per-application rules included); a plain
             // show() leaves that to it.
             mainWindow->show();
-            return application.exec();
+            const int exitCode = application.exec();
+            endAfterCleanUpWithin(exitCode);
+            return exitCode;
         } catch (...) {
             reportFailureBeforeLoop(std::current_exception());
             return 1;

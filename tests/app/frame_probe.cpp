@@ -2,7 +2,8 @@
 // the paths the calculator window cannot be made to take: a construction
 // that fails, a FormCreate that fails, a failure let out of an event handler.
 //
-//   frame_probe construction-fails|formcreate-fails|handler-throws|close|wait
+//   frame_probe construction-fails|formcreate-fails|handler-throws|close|wait|
+//               slow-clean-up
 //
 // Every box that opens is written to standard output as one line
 //   box<TAB>caption<TAB>text<TAB>icon<TAB>buttons<TAB>window-visible
@@ -17,9 +18,11 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -37,6 +40,7 @@ void say(const QString& line)
 class ProbeWindow : public QWidget {
 public:
     explicit ProbeWindow(const std::string& scenario)
+        : slowCleanUp_(scenario == "slow-clean-up")
     {
         say(QStringLiteral("reference during construction: %1")
                 .arg(probeForm == this ? QStringLiteral("this") : QStringLiteral("other")));
@@ -51,6 +55,13 @@ public:
         }
     }
 
+    // A clean-up that does not finish, as the platform's has been seen to.
+    ~ProbeWindow() override
+    {
+        if (slowCleanUp_)
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+    }
+
 protected:
     bool event(QEvent* event) override
     {
@@ -58,6 +69,9 @@ protected:
             throw serie::Failure(serie::FailureKind::FloatingPointOverflow);
         return QWidget::event(event);
     }
+
+private:
+    bool slowCleanUp_;
 };
 
 int boxesClosed = 0;

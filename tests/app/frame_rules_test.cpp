@@ -1,6 +1,7 @@
 // The frame's rules, as tables: the application title, the texts of the two
 // failure boxes, and where the decimal separator comes from, at start-up and
 // when the settings file changes while the program runs.
+#include "app/display_end.h"
 #include "app/error_box.h"
 #include "app/failure_text.h"
 #include "app/regional_settings_watcher.h"
@@ -45,6 +46,29 @@ class FrameRulesTest : public QObject {
 
 private slots:
     void initTestCase() { serie::app::prepareErrorBox(QStringLiteral("Frame_rules_test")); }
+
+    void displayConnectionLoss_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("loss");
+        // Qt 6's own reports, which end the program; others go on.
+        QTest::newRow("Wayland compositor gone")
+            << "The Wayland connection broke. Did the Wayland compositor die?" << true;
+        QTest::newRow("Wayland protocol error")
+            << "The Wayland connection experienced a fatal error: Protocol error" << true;
+        QTest::newRow("X server gone")
+            << "The X11 connection broke (error 1). Did the X11 server die?" << true;
+        QTest::newRow("other warning of the platform")
+            << "This plugin supports grabbing the mouse only for popup windows" << false;
+        QTest::newRow("the text inside another") << "Note: The X11 connection broke" << false;
+    }
+
+    void displayConnectionLoss()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, loss);
+        QCOMPARE(serie::app::isDisplayConnectionLoss(message), loss);
+    }
 
     void title_data()
     {

@@ -55,6 +55,8 @@ private slots:
                    QStringLiteral("alive"), kKept };
         QTest::newRow("window closed: exit 0")
             << "close" << 0 << 0 << QStringList { kConstructed, kShown, kKept };
+        QTest::newRow("clean-up that does not finish: exit 0 all the same")
+            << "slow-clean-up" << 0 << 0 << QStringList { kConstructed, kShown };
         QTest::newRow("session ends with SIGTERM: exit 0")
             << "wait" << int(SIGTERM) << 0 << QStringList { kConstructed, kShown, kKept };
         QTest::newRow("session ends with SIGHUP: exit 0")
