@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/deps.sh run|test|bench|screenshot|cross
+# Usage: scripts/deps.sh run|test|bench|screenshot|cross|tidy
 set -euo pipefail
 
 common=(cmake make g++ pkg-config)
@@ -13,9 +13,10 @@ test)
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
 cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest) ;;
+tidy) want=("${common[@]}" "${gui[@]}" libgtest-dev libmpfr-dev libgmp-dev clang-tidy) ;;
 screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick) ;;
 *)
-    echo "usage: $0 run|test|bench|screenshot|cross" >&2
+    echo "usage: $0 run|test|bench|screenshot|cross|tidy" >&2
     exit 2
     ;;
 esac
