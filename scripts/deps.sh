@@ -13,7 +13,7 @@ test)
         groff-base)
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
-cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest) ;;
+cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest groff-base) ;;
 screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick) ;;
 # The package's own build dependencies come from debian/control (package.sh).
 package) want=(dpkg-dev debhelper lintian) ;;
