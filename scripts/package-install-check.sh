@@ -31,7 +31,9 @@ arch=$(dpkg --print-architecture)
 debs=()
 for name in serie-eval serie; do
     found=("$dir/${name}_"*"_$arch.deb")
-    [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] || fail "want one ${name}_*_$arch.deb in $dir"
+    if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
+        fail "want one ${name}_*_$arch.deb in $dir"
+    fi
     debs+=("${found[0]}")
     state=$(dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null || true)
     [ -z "$state" ] || [ "$state" = not-installed ] || fail "$name is on this machine already ($state)"
@@ -105,7 +107,9 @@ for page in serie serie-eval; do
     step "man $page"
     text=$(MANWIDTH=80 man -P cat "$page" 2>&1) || fail "man $page: $text"
     head -n 8 <<<"$text"
-    grep -q "^NAME" <<<"$text" && grep -q "^EXIT STATUS" <<<"$text" || fail "man $page"
+    if ! grep -q "^NAME" <<<"$text" || ! grep -q "^EXIT STATUS" <<<"$text"; then
+        fail "man $page"
+    fi
 done
 
 step "desktop-file-validate and appstreamcli validate --no-net"

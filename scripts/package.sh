@@ -45,9 +45,10 @@ if ! dpkg-checkbuilddeps 2>/dev/null; then
     "${apt[@]}" build-dep -y -qq --no-install-recommends ./ </dev/null
 fi
 
+processors=$(nproc)
 case " ${DEB_BUILD_OPTIONS:-} " in
 *" parallel="*) ;;
-*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$processors" ;;
 esac
 dpkg-buildpackage -us -uc -b
 
