@@ -11,10 +11,12 @@
 #include "core/regional_settings.h"
 #include "core/series.h"
 #include "core/validation.h"
+#include "version.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +39,7 @@ constexpr std::string_view kUsage
       "                         + - e E $ ^ (default: the separator of\n"
       "                         LC_ALL, LC_NUMERIC or LANG)\n"
       "  --help                 show this text\n"
+      "  --version              show the program's name and version\n"
       "\n"
       "Exit status: 0 success, 1 failure (overflow, out of memory),\n"
       "2 usage error, 3 input warning.\n";
@@ -127,6 +130,13 @@ int main(int argc, char** argv)
                 return kExitFailure;
             }
             return 0;
+        } else if (arg == "--version") {
+            const std::string line = std::string("serie-eval ") + serie::kVersion + "\n";
+            if (writeAll(STDOUT_FILENO, line))
+                return 0;
+            std::fprintf(
+                stderr, "serie-eval: cannot write the version: %s\n", std::strerror(errno));
+            return kExitFailure;
         } else if (arg.starts_with(separatorOption)) {
             const std::string_view value = arg.substr(separatorOption.size());
             if (value.size() != 1)
