@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/socket.h>
@@ -168,6 +170,33 @@ Action makingFolder()
 Action removingFolder()
 {
     return [](const QString& folder) { QVERIFY(QDir(folder).removeRecursively()); };
+}
+
+// Another program's hold on a file or folder, which keeps the removed one
+// alive: until it lets go, the system does not report it gone.
+struct Hold {
+    int descriptor = -1;
+    ~Hold() { letGo(); }
+    void letGo()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
+    }
+};
+
+Action holding(const std::shared_ptr<Hold>& hold, const char* name, const Action& then)
+{
+    return [hold, name, then](const QString& folder) {
+        hold->descriptor = ::open(entry(folder, name).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY2(hold->descriptor >= 0, std::strerror(errno));
+        then(folder);
+    };
+}
+
+Action lettingGo(const std::shared_ptr<Hold>& hold)
+{
+    return [hold](const QString&) { hold->letGo(); };
 }
 
 // What is at the settings file's place becomes what `make` makes.
@@ -388,6 +417,20 @@ private slots:
             { { "renamed over", renamingOver(kEnglish), '.' },
                 { "new file rewritten in place", writing(kGerman), ',' },
                 { "renamed over again", renamingOver(kEnglish), '.' } });
+        const auto oldFile = std::make_shared<Hold>();
+        row("file replaced by rename while the old one is held open", english, writing(kGerman),
+            ',',
+            { { "renamed over", holding(oldFile, "locale.conf", renamingOver(kEnglish)), '.' },
+                { "new file rewritten in place", writing(kGerman), ',' },
+                { "old file let go", lettingGo(oldFile), ',' },
+                { "new file rewritten again", writing(kEnglish), '.' } });
+        const auto oldFolder = std::make_shared<Hold>();
+        row("folder removed while held open and created again", english, writing(kGerman), ',',
+            { { "folder removed", holding(oldFolder, "", removingFolder()), '.' },
+                { "made again with the file", writing(kGerman), ',' },
+                { "rewritten in place", writing(kEnglish), '.' },
+                { "old folder let go", lettingGo(oldFolder), '.' },
+                { "rewritten again", writing(kGerman), ',' } });
         row("removed: back to the environment", english, writing(kGerman), ',',
             { { "removed", removing(), '.' } });
         row("a link to a regular file counts", english,
