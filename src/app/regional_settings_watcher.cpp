@@ -167,22 +167,25 @@ void RegionalSettingsWatcher::readAgain()
 void RegionalSettingsWatcher::watch()
 {
     QStringList kept;
+    // A watch needs read permission; asking for one without it would only
+    // fail, with a warning, at every event.
     struct stat status { };
-    const auto look = [&status](const QString& path, auto isKind) {
-        return ::stat(QFile::encodeName(path).constData(), &status) == 0 && isKind(status.st_mode);
+    const auto watchable = [&status](const QString& path, mode_t kind) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::stat(name.constData(), &status) == 0 && (status.st_mode & S_IFMT) == kind
+            && ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0;
     };
     const auto identity = [&status] { return Identity { status.st_dev, status.st_ino }; };
 
     // The file itself for what is written into it in place; a folder's watch
     // sees only entries made, removed and renamed.
-    if (look(path_, [](mode_t mode) { return S_ISREG(mode); }) && keepWatching(path_, identity()))
+    if (watchable(path_, S_IFREG) && keepWatching(path_, identity()))
         kept << path_;
     // The nearest folder on the way that exists and can be watched: where the
     // file, or the next missing folder, appears. Editors and settings tools
     // replace the file by renaming a new one over it; this watch sees that.
     for (QString folder = QFileInfo(path_).absolutePath();;) {
-        if (look(folder, [](mode_t mode) { return S_ISDIR(mode); })
-            && keepWatching(folder, identity())) {
+        if (watchable(folder, S_IFDIR) && keepWatching(folder, identity())) {
             kept << folder;
             break;
         }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +168,13 @@ Action makingFolder()
     return [](const QString& folder) { QVERIFY(QDir().mkpath(folder)); };
 }
 
+Action changingMode(mode_t mode)
+{
+    return [mode](const QString& folder) {
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+    };
+}
+
 Action removingFolder()
 {
     return [](const QString& folder) { QVERIFY(QDir(folder).removeRecursively()); };
@@ -237,10 +245,17 @@ int makeLinkToFifo(const QByteArray& path)
     return ::symlink(fifo.constData(), path.constData());
 }
 
+// What a row needs of the system beyond files, FIFOs and sockets.
+enum class Needs {
+    Nothing,
+    DeviceNodes,
+    PermissionChecks, // which do not stop root
+};
+
 struct Kind {
     const char* name;
     std::function<int(const QByteArray&)> make;
-    bool needsDeviceNodes = false;
+    Needs needs = Needs::Nothing;
 };
 
 // What counts as no file: reading any of these must neither wait nor run on.
@@ -252,7 +267,7 @@ const Kind kHostileKinds[] = {
         [](const QByteArray& path) {
             return ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 5));
         },
-        true },
+        Needs::DeviceNodes },
     { "link to a device",
         [](const QByteArray& path) { return ::symlink("/dev/zero", path.constData()); } },
     { "link to a FIFO", makeLinkToFifo },
@@ -261,13 +276,28 @@ const Kind kHostileKinds[] = {
         [](const QByteArray& path) { return ::symlink("nowhere", path.constData()); } },
 };
 
-bool deviceNodesCanBeMade()
+// Why the system cannot give the row what it needs; empty when it can.
+QByteArray missing(Needs needs)
 {
     QTemporaryDir folder;
-    return folder.isValid()
-        && ::mknod(QFile::encodeName(folder.filePath(QStringLiteral("zero"))).constData(),
-               S_IFCHR | 0600, makedev(1, 5))
-        == 0;
+    const QByteArray probe = QFile::encodeName(folder.filePath(QStringLiteral("probe")));
+    switch (needs) {
+    case Needs::Nothing:
+        return {};
+    case Needs::DeviceNodes:
+        return ::mknod(probe.constData(), S_IFCHR | 0600, makedev(1, 5)) == 0
+            ? QByteArray()
+            : "this system does not let the test make device nodes";
+    case Needs::PermissionChecks: {
+        QFile file(QFile::decodeName(probe));
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions({}))
+            return "cannot take the permissions of a file away";
+        file.close();
+        return file.open(QIODevice::ReadOnly) ? "permissions do not stop this user (root)"
+                                              : QByteArray();
+    }
+    }
+    return {};
 }
 
 QList<char> separatorsOf(const QSignalSpy& spy)
@@ -283,6 +313,7 @@ QList<char> separatorsOf(const QSignalSpy& spy)
 Q_DECLARE_METATYPE(Environment)
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Steps)
+Q_DECLARE_METATYPE(Needs)
 Q_DECLARE_METATYPE(LocaleEnvironment)
 
 class RegionalSettingsTest : public QObject {
@@ -385,14 +416,14 @@ private slots:
         QTest::addColumn<Action>("atStartUp");
         QTest::addColumn<char>("startUpSeparator");
         QTest::addColumn<Steps>("whileRunning");
-        QTest::addColumn<bool>("needsDeviceNodes");
+        QTest::addColumn<Needs>("needs");
         const Environment english { {}, {}, "en_US.UTF-8" };
         const Environment german { {}, {}, "de_DE.UTF-8" };
         const auto row
             = [](const QByteArray& name, const Environment& environment, const Action& atStartUp,
-                  char startUpSeparator, const Steps& whileRunning, bool needsDeviceNodes = false) {
-                  QTest::newRow(name.constData()) << environment << atStartUp << startUpSeparator
-                                                  << whileRunning << needsDeviceNodes;
+                  char startUpSeparator, const Steps& whileRunning, Needs needs = Needs::Nothing) {
+                  QTest::newRow(name.constData())
+                      << environment << atStartUp << startUpSeparator << whileRunning << needs;
               };
 
         row("present at start-up", english, writing(kGerman), ',', {});
@@ -431,6 +462,18 @@ private slots:
                 { "rewritten in place", writing(kEnglish), '.' },
                 { "old folder let go", lettingGo(oldFolder), '.' },
                 { "rewritten again", writing(kGerman), ',' } });
+        row(
+            "folder unreadable at start-up, made readable while running", english,
+            [](const QString& folder) {
+                writing(kGerman)(folder);
+                QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+            },
+            '.',
+            { { "made readable", changingMode(0700), ',' },
+                { "unreadable again", changingMode(0), '.' },
+                { "readable again", changingMode(0700), ',' },
+                { "rewritten in place", writing(kEnglish), '.' } },
+            Needs::PermissionChecks);
         row("removed: back to the environment", english, writing(kGerman), ',',
             { { "removed", removing(), '.' } });
         row("a link to a regular file counts", english,
@@ -457,7 +500,7 @@ private slots:
 
         for (const Kind& kind : kHostileKinds) {
             row(QByteArray(kind.name) + " at start-up", english, replacingWith(kind.make), '.', {},
-                kind.needsDeviceNodes);
+                kind.needs);
             row(QByteArray(kind.name) + " in place of the file while running", english,
                 writing(kGerman), ',',
                 { { kind.name, replacingWith(kind.make), '.' },
@@ -469,7 +512,7 @@ private slots:
                              : -1;
                      }),
                         ',' } },
-                kind.needsDeviceNodes);
+                kind.needs);
         }
     }
 
@@ -479,13 +522,16 @@ private slots:
         QFETCH(Action, atStartUp);
         QFETCH(char, startUpSeparator);
         QFETCH(Steps, whileRunning);
-        QFETCH(bool, needsDeviceNodes);
-        if (needsDeviceNodes && !deviceNodesCanBeMade())
-            QSKIP("this system does not let the test make device nodes");
+        QFETCH(Needs, needs);
+        if (const QByteArray why = missing(needs); !why.isEmpty())
+            QSKIP(why.constData());
 
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const QString folder = home.filePath(QStringLiteral("parent/config"));
+        // An unreadable folder would outlive the row.
+        const auto readable
+            = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0700); });
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
         setEnvironment("LC_ALL", environment.lcAll);
         setEnvironment("LC_NUMERIC", environment.lcNumeric);
