@@ -12,7 +12,7 @@ namespace serie::app {
 int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
 {
     establishNumericEnvironment();
-    readDecimalSeparatorFromEnvironment();
+    readDecimalSeparator();
     try {
         FrameApplication application(argc, argv);
         try {
