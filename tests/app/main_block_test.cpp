@@ -59,6 +59,13 @@ private slots:
             << "wait" << int(SIGTERM) << 0 << QStringList { kConstructed, kShown, kKept };
         QTest::newRow("session ends with SIGHUP: exit 0")
             << "wait" << int(SIGHUP) << 0 << QStringList { kConstructed, kShown, kKept };
+        QTest::newRow("session ends while FormCreate's box is open: exit 0 once it is closed")
+            << "terminated-in-formcreate-box" << 0 << 0
+            << QStringList { kConstructed,
+                   boxLine(QStringLiteral("frame_probe"),
+                       QStringLiteral("The initial values cannot be set."),
+                       QStringLiteral("hidden")),
+                   kKept };
     }
 
     void paths()
