@@ -2,8 +2,8 @@
 // the paths the calculator window cannot be made to take: a construction
 // that fails, a FormCreate that fails, a failure let out of an event handler.
 //
-//   frame_probe construction-fails|formcreate-fails|handler-throws|close|wait
-//               |terminated-in-formcreate-box
+//   frame_probe construction-fails|construction-fails-own|formcreate-fails
+//               |handler-throws|close|wait|terminated-in-formcreate-box
 //
 // Every box that opens is written to standard output as one line
 //   box<TAB>caption<TAB>text<TAB>icon<TAB>buttons<TAB>window-visible
@@ -46,6 +46,8 @@ public:
         resize(300, 200);
         if (scenario == "construction-fails")
             throw std::runtime_error("The window cannot be built (test)");
+        if (scenario == "construction-fails-own")
+            throw serie::Failure(serie::FailureKind::FloatingPointOverflow);
         if (scenario == "terminated-in-formcreate-box") {
             // The session ends while the error box of a failing FormCreate
             // is open, before the program's loop runs.
