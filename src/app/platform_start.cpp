@@ -185,7 +185,10 @@ void beginPlatformStart(int argc, char** argv)
 {
     StartState& s = state();
     std::lock_guard guard(s.lock);
-    if (s.starting)
+    // Whoever asks Qt to abort on its warnings wants its own messages and
+    // its abort as they come.
+    if (s.starting || qEnvironmentVariableIsSet("QT_FATAL_WARNINGS")
+        || qEnvironmentVariableIsSet("QT_FATAL_CRITICALS"))
         return;
     s.platformArgument = platformArgumentOf(argc, argv);
     s.held.clear();
