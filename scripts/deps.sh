@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/deps.sh run|test|bench|screenshot|cross
+# Usage: scripts/deps.sh run|test|bench|screenshot|cross|tidy|package|package-check
 set -euo pipefail
 
 common=(cmake make g++ pkg-config)
@@ -9,13 +9,18 @@ case "${1:-test}" in
 run) want=("${common[@]}" "${gui[@]}" locales-all) ;;
 test)
     want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox x11-utils
-        libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool)
+        libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool
+        groff-base)
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
-cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest) ;;
+cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest groff-base) ;;
+tidy) want=("${common[@]}" "${gui[@]}" libgtest-dev libmpfr-dev libgmp-dev clang-tidy) ;;
 screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick) ;;
+# The package's own build dependencies come from debian/control (package.sh).
+package) want=(dpkg-dev debhelper lintian) ;;
+package-check) want=(man-db desktop-file-utils appstream xvfb xauth openbox x11-utils xdotool) ;;
 *)
-    echo "usage: $0 run|test|bench|screenshot|cross" >&2
+    echo "usage: $0 run|test|bench|screenshot|cross|tidy|package|package-check" >&2
     exit 2
     ;;
 esac

@@ -11,10 +11,13 @@
 #include "core/regional_settings.h"
 #include "core/series.h"
 #include "core/validation.h"
+#include "version.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -32,9 +35,12 @@ constexpr std::string_view kUsage
       "the expanded series and \"F(X) = \" with the sum, one line each.\n"
       "X-TEXT and N-TEXT are taken exactly as typed; nothing is trimmed.\n"
       "\n"
-      "  --decimal-separator=C  read and write numbers with C (default: the\n"
-      "                         separator of LC_ALL, LC_NUMERIC or LANG)\n"
+      "  --decimal-separator=C  read and write numbers with C, one printable\n"
+      "                         ASCII character other than a digit, a blank,\n"
+      "                         + - e E $ ^ (default: the separator of\n"
+      "                         LC_ALL, LC_NUMERIC or LANG)\n"
       "  --help                 show this text\n"
+      "  --version              show the program's name and version\n"
       "\n"
       "Exit status: 0 success, 1 failure (overflow, out of memory),\n"
       "2 usage error, 3 input warning.\n";
@@ -51,6 +57,35 @@ bool writeAll(int fd, std::string_view text)
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// A separator must leave the output one way to read: no byte that the number
+// texts use otherwise (digits, signs, the exponent's letter, the hex prefix),
+// not the "^" that follows X in every term, and nothing that is not a
+// printable ASCII character.
+bool isUsableSeparator(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte >= 0x7f)
+        return false;
+    if (byte >= '0' && byte <= '9')
+        return false;
+    constexpr std::string_view taken = "+-eE$^";
+    return taken.find(c) == std::string_view::npos;
+}
+
+// Writes the texts to standard output; a write that fails is the run's
+// failure, reported on standard error with what was being written.
+int writeOutput(std::initializer_list<std::string_view> texts, const char* what)
+{
+    for (const std::string_view text : texts) {
+        if (!writeAll(STDOUT_FILENO, text)) {
+            std::fprintf(
+                stderr, "serie-eval: cannot write the %s: %s\n", what, std::strerror(errno));
+            return kExitFailure;
+        }
+    }
+    return 0;
 }
 
 int usageError(std::string_view problem)
@@ -73,12 +108,7 @@ int evaluate(std::string_view xText, std::string_view nText, char separator)
     try {
         const serie::SeriesResult result = serie::evaluateSeries(input.x, input.n, separator);
         // The series text goes out straight from its one buffer.
-        if (!writeAll(STDOUT_FILENO, result.series->view()) || !writeAll(STDOUT_FILENO, "\n")
-            || !writeAll(STDOUT_FILENO, result.result) || !writeAll(STDOUT_FILENO, "\n")) {
-            std::fprintf(stderr, "serie-eval: cannot write the result: %s\n", std::strerror(errno));
-            return kExitFailure;
-        }
-        return 0;
+        return writeOutput({ result.series->view(), "\n", result.result, "\n" }, "result");
     } catch (const serie::Failure& failure) {
         const std::string text = serie::errorBoxText(failure.what());
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -104,12 +134,16 @@ int main(int argc, char** argv)
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
-            writeAll(STDOUT_FILENO, kUsage);
-            return 0;
+            return writeOutput({ kUsage }, "help");
+        } else if (arg == "--version") {
+            return writeOutput({ "serie-eval ", serie::kVersion, "\n" }, "version");
         } else if (arg.starts_with(separatorOption)) {
             const std::string_view value = arg.substr(separatorOption.size());
             if (value.size() != 1)
                 return usageError("the decimal separator must be one character");
+            if (!isUsableSeparator(value[0]))
+                return usageError("the decimal separator must be a printable character other "
+                                  "than a digit, a blank, + - e E $ ^");
             separator = value[0];
             separatorGiven = true;
         } else {

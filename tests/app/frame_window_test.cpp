@@ -69,8 +69,11 @@ private slots:
         const QImage mainIcon(QStringLiteral(":/MAINICON.png"));
         QCOMPARE(mainIcon.size(), QSize(32, 32));
         QCOMPARE(mainIcon.depth(), 32);
-        QCOMPARE(Form1->windowIcon().pixmap(32, 32).toImage().convertToFormat(mainIcon.format()),
-            mainIcon);
+        // A pixmap may hold its pixels premultiplied, and converting that back
+        // rounds half-transparent pixels: compare in the premultiplied form.
+        constexpr auto premultiplied = QImage::Format_ARGB32_Premultiplied;
+        QCOMPARE(Form1->windowIcon().pixmap(32, 32).toImage().convertToFormat(premultiplied),
+            mainIcon.convertToFormat(premultiplied));
     }
 
     void failureInCalculateShownInErrorBox_data()

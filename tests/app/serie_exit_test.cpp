@@ -1,9 +1,11 @@
 // The program itself, driven from outside like a user with keys and mouse
 // through the X server and its window manager: every normal way out ends the
 // process with the exit code 0 and no box on the way, also under a storm of
-// signals; while it runs the program has exactly one window on screen; and
-// without a display it says so in one line and ends with the exit code 1.
+// signals; while it runs the program has exactly one window on screen; without
+// a display it says so in one line and ends with the exit code 1, and
+// --version answers without one.
 #include "display_ready.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -184,6 +186,36 @@ private slots:
         QVERIFY2(serie.waitForFinished(30000), "the program did not end");
         QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
         QCOMPARE(serie.exitCode(), 0);
+    }
+
+    // --version answers without a window, so also where there is no display.
+    void version_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withDisplay");
+        QTest::newRow("no display") << QStringList { "--version" } << false;
+        QTest::newRow("after Qt's own options")
+            << QStringList { "-qwindowgeometry", "200x100+0+0", "--version" } << true;
+    }
+
+    void version()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withDisplay);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!withDisplay) {
+            for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+                environment.remove(QString::fromLatin1(name));
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SERIE_PROGRAM), arguments);
+        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray("serie ") + serie::kVersion + '\n');
+        QCOMPARE(program.readAllStandardError(), QByteArray());
     }
 
     // Signals sent back to back, as fast as a loop of kill() goes, from before

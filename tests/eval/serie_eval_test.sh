@@ -54,14 +54,29 @@ check overflow-two 1 "" "Floating point overflow." -- 2 1023
 # About 37.5 GB of text: more than the machine can give, so it fails at once.
 check out-of-memory 1 "" "Out of memory." -- 1 2147483647
 
-# Usage errors.
+# --help and --version: their text on standard output, exit 0; exit 1 when it
+# cannot be written.
 usage_head="usage: serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT"
 "$eval_bin" --help >"$out" 2>"$err"
-if [ $? -eq 0 ] && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ]; then
+if [ $? -eq 0 ] && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ] \
+    && grep -qE '^  --version +' "$out"; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1)) && echo "FAIL help"
 fi
+# The version is the project's, as CMakeLists.txt declares it.
+version=$(sed -n 's/^project(serie VERSION \([^ ]*\) .*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+check version 0 "serie-eval $version" "" -- --version
+check version-before-texts 0 "serie-eval $version" "" -- --version 1 2
+"$eval_bin" --version >/dev/full 2>"$err"
+code=$?
+if [ $code -eq 1 ] && [ -s "$err" ]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)) && echo "FAIL version to a full device: exit $code"
+fi
+
+# Usage errors.
 for args in "1" "1 2 3" "--decimal-separator=ab 1 2" "--decimal-separator= 1 2" "--bogus 1 2"; do
     # shellcheck disable=SC2086
     "$eval_bin" $args >"$out" 2>"$err"
@@ -72,6 +87,37 @@ for args in "1" "1 2 3" "--decimal-separator=ab 1 2" "--decimal-separator= 1 2" 
         failed=$((failed + 1)) && echo "FAIL usage [$args]: exit $code"
     fi
 done
+
+# Separators that would make the output ambiguous or not text are usage
+# errors: nothing on standard output.
+refused_separators=(0 5 9 + - e E '$' '^' ' ' $'\t' $'\n' $'\x01' $'\x7f' $'\x80' $'\xc3' $'\xff')
+for sep in "${refused_separators[@]}"; do
+    "$eval_bin" "--decimal-separator=$sep" 2 1 >"$out" 2>"$err"
+    code=$?
+    if [ $code -eq 2 ] && [ ! -s "$out" ] && grep -qF "$usage_head" "$err"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)) && printf 'FAIL refused separator [%q]: exit %s\n' "$sep" "$code"
+    fi
+done
+# Punctuation and letters the numbers do not use keep working.
+for sep in , . "'" ';' / _ '#' x; do
+    check "separator-$sep" 0 "2${sep}50^1${nl}F(X) = 2${sep}50" "" -- "--decimal-separator=$sep" "2${sep}5" 1
+done
+
+# A write that fails is a failure on every output path.
+if [ -w /dev/full ]; then
+    for args in "--help" "2.5 3"; do
+        # shellcheck disable=SC2086
+        "$eval_bin" $args >/dev/full 2>"$err"
+        code=$?
+        if [ $code -eq 1 ] && grep -q "cannot write" "$err"; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1)) && echo "FAIL write to /dev/full [$args]: exit $code"
+        fi
+    done
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
