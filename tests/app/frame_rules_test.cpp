@@ -3,6 +3,7 @@
 // regional_settings_test's.
 #include "app/error_box.h"
 #include "app/failure_text.h"
+#include "app/platform_start.h"
 #include "app/title.h"
 #include "core/failure.h"
 
@@ -127,6 +128,44 @@ private slots:
         const std::string made = serie::app::lastResortText(serie::app::failureKindName(failure),
             "serie", 0xDEADBEEF, serie::app::failureMessage(failure));
         QCOMPARE(QString::fromStdString(made), text);
+    }
+
+    // The one line a start without a display ends with: it names both
+    // variables, tells an unset one from one that names nothing that answers,
+    // and stays one line whatever they hold.
+    void noDisplayLine_data()
+    {
+        QTest::addColumn<QByteArray>("display"); // null: not set
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QString>("line");
+        const QString start = QStringLiteral("serie: no display to show the window on: ");
+        QTest::newRow("neither set")
+            << QByteArray() << QByteArray() << start + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("both empty: not set") << QByteArray(
+            "") << QByteArray("") << start + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("DISPLAY only")
+            << QByteArray(":99") << QByteArray()
+            << start + "none answers at DISPLAY=:99 (WAYLAND_DISPLAY is not set)";
+        QTest::newRow("WAYLAND_DISPLAY only")
+            << QByteArray() << QByteArray("wayland-1")
+            << start + "none answers at WAYLAND_DISPLAY=wayland-1 (DISPLAY is not set)";
+        QTest::newRow("both") << QByteArray("host:10.0") << QByteArray("/run/w")
+                              << start
+                + "none answers at DISPLAY=host:10.0 or WAYLAND_DISPLAY=/run/w";
+        QTest::newRow("line breaks and escapes in a value")
+            << QByteArray(":1\n\x1b[2J\r") << QByteArray()
+            << start + "none answers at DISPLAY=:1?\?[2J? (WAYLAND_DISPLAY is not set)";
+    }
+
+    void noDisplayLine()
+    {
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QString, line);
+        const std::string made
+            = serie::app::noDisplayLine("serie", display.isNull() ? nullptr : display.constData(),
+                waylandDisplay.isNull() ? nullptr : waylandDisplay.constData());
+        QCOMPARE(QString::fromStdString(made), line);
     }
 };
 
