@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -40,6 +42,27 @@ struct StartState {
     int realStderr = -1;
     int keptAside = -1;
 };
+
+// A display that takes the connection and then never answers would keep the
+// start waiting for good. A display that answers at all does so within
+// milliseconds, across a network within a second or two: past this limit it
+// counts as no display.
+constexpr unsigned kStartLimitSeconds = 10;
+
+// Written ready beforehand: the alarm's handler may only write and end.
+struct StartLimit {
+    char line[512];
+    std::size_t length = 0;
+    int out = STDERR_FILENO;
+};
+StartLimit startLimit;
+
+void onStartLimit(int)
+{
+    [[maybe_unused]] const ssize_t written
+        = ::write(startLimit.out, startLimit.line, startLimit.length);
+    ::_exit(1);
+}
 
 StartState& state()
 {
@@ -110,13 +133,18 @@ QByteArray platformArgumentOf(int argc, char** argv)
     return {};
 }
 
+std::string noDisplayLineOfThisProcess()
+{
+    return noDisplayLine(fileNameOfPath(executablePath()).toStdString(), std::getenv("DISPLAY"),
+               std::getenv("WAYLAND_DISPLAY"))
+        + '\n';
+}
+
 [[noreturn]] void failToStart(const StartState& s, const QString& fatal)
 {
     const int out = s.realStderr >= 0 ? s.realStderr : STDERR_FILENO;
     if (displayPlatformAskedFor(s.platformArgument)) {
-        const std::string line = noDisplayLine(fileNameOfPath(executablePath()).toStdString(),
-                                     std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))
-            + '\n';
+        const std::string line = noDisplayLineOfThisProcess();
         writeAll(out, line.data(), line.size());
     } else {
         if (s.realStderr >= 0)
@@ -207,6 +235,18 @@ void beginPlatformStart(int argc, char** argv)
     }
     s.previous = qInstallMessageHandler(holdMessage);
     s.starting = true;
+
+    if (displayPlatformAskedFor(s.platformArgument)) {
+        const std::string line = noDisplayLineOfThisProcess();
+        startLimit.length = std::min(line.size(), sizeof startLimit.line);
+        std::copy_n(line.data(), startLimit.length, startLimit.line);
+        startLimit.out = s.realStderr >= 0 ? s.realStderr : STDERR_FILENO;
+        struct sigaction action { };
+        action.sa_handler = onStartLimit;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGALRM, &action, nullptr);
+        ::alarm(kStartLimitSeconds);
+    }
 }
 
 void endPlatformStart() noexcept
@@ -218,6 +258,8 @@ void endPlatformStart() noexcept
         if (!s.starting)
             return;
         s.starting = false;
+        ::alarm(0);
+        std::signal(SIGALRM, SIG_DFL);
         qInstallMessageHandler(s.previous);
         held.swap(s.held);
         if (s.realStderr >= 0) {

@@ -14,6 +14,11 @@
 #include <QTest>
 #include <QWidget>
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -121,6 +126,42 @@ void startWithWindow(QProcess& serie, QString& window)
 }
 
 // An X display number that no server has: neither its socket nor its lock.
+// A socket that listens at a path and never accepts: the kernel completes
+// every connection, and nobody ever reads what the client says.
+class SilentListener {
+public:
+    SilentListener() = default;
+    ~SilentListener()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(path_.c_str());
+        }
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    bool listen(const std::string& path)
+    {
+        sockaddr_un address {};
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        path_ = path;
+        return fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::listen(fd_, 8) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Stands in the table for a display that a test makes itself.
+const QString kSilentX11 = QStringLiteral("silent-x11");
+
 QString deadX11Display()
 {
     for (int n = 200; n < 300; ++n) {
@@ -299,6 +340,11 @@ private slots:
             << QStringList { "QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + deadWayland,
                    "XDG_RUNTIME_DIR=/tmp" }
             << both;
+        // An X server that takes the connection and never answers: the start
+        // gives up after its limit instead of waiting for good.
+        QTest::newRow("DISPLAY names a server that never answers")
+            << QStringList { "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }
+            << QStringList { "DISPLAY=" + kSilentX11 } << both;
         QTest::newRow("both name nothing")
             << QStringList { "QT_QPA_PLATFORM" }
             << QStringList { "DISPLAY=" + deadX11, "WAYLAND_DISPLAY=" + deadWayland,
@@ -318,6 +364,14 @@ private slots:
         for (const QString& assignment : set)
             environment.insert(assignment.section(QLatin1Char('='), 0, 0),
                 assignment.section(QLatin1Char('='), 1));
+        SilentListener silentX11;
+        if (environment.value(QStringLiteral("DISPLAY")) == kSilentX11) {
+            const QString display = deadX11Display();
+            QVERIFY(!display.isEmpty());
+            ::mkdir("/tmp/.X11-unix", 01777);
+            QVERIFY(silentX11.listen("/tmp/.X11-unix/X" + display.mid(1).toStdString()));
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        }
         QProcess serie;
         serie.setProcessEnvironment(environment);
         serie.start(QStringLiteral(SERIE_PROGRAM), {});
