@@ -19,6 +19,7 @@
 #include <core/regional_settings.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -171,8 +172,9 @@ void FormTest::layout()
 }
 
 // What a key does: "calc" or "exit" (that button pressed, focus where it
-// was), "none", "type:<text>" (the edit box's text afterwards), or
-// "focus:<control>".
+// was), "none" (nothing at all: an edit box keeps its whole text selected),
+// "type:<text>" (the edit box's text afterwards), "caret:<position>" (the
+// selection gone, the caret moved), or "focus:<control>".
 void FormTest::keyboard_data()
 {
     QTest::addColumn<QString>("from");
@@ -229,12 +231,30 @@ void FormTest::keyboard_data()
     QTest::newRow("Shift+Tab on BtnCalc") << "BtnCalc" << int(Qt::Key_Backtab) << shift << "" << "focus:Edit2";
     QTest::newRow("Ctrl+Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << ctrl << "\t" << "none";
 
+    QTest::newRow("Alt+Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << alt << "\t" << "none";
+    QTest::newRow("Alt+Shift+Tab on BtnCalc") << "BtnCalc" << int(Qt::Key_Backtab) << (alt | shift) << "" << "none";
+
     QTest::newRow("Right on BtnCalc") << "BtnCalc" << int(Qt::Key_Right) << none << "" << "focus:BtnCancel";
     QTest::newRow("Down on BtnCancel") << "BtnCancel" << int(Qt::Key_Down) << none << "" << "focus:Edit1";
     QTest::newRow("Left on BtnCalc") << "BtnCalc" << int(Qt::Key_Left) << none << "" << "focus:Edit2";
     QTest::newRow("Up on BtnCancel") << "BtnCancel" << int(Qt::Key_Up) << none << "" << "focus:BtnCalc";
-    QTest::newRow("Left in Edit1") << "Edit1" << int(Qt::Key_Left) << none << "" << "none";
+    QTest::newRow("Ctrl+Right on BtnCalc") << "BtnCalc" << int(Qt::Key_Right) << ctrl << "" << "focus:BtnCancel";
+    QTest::newRow("Shift+Up on BtnCalc") << "BtnCalc" << int(Qt::Key_Up) << shift << "" << "focus:Edit2";
+    QTest::newRow("keypad Left on BtnCancel") << "BtnCancel" << int(Qt::Key_Left) << keypad << "" << "focus:BtnCalc";
+    QTest::newRow("Left in Edit1") << "Edit1" << int(Qt::Key_Left) << none << "" << "caret:0";
     QTest::newRow("Down in Edit2") << "Edit2" << int(Qt::Key_Down) << none << "" << "none";
+
+    // With Alt held the window leaves the arrow keys alone, and an edit box
+    // does not move its caret either.
+    const std::pair<int, const char*> arrows[] = { { Qt::Key_Left, "Left" }, { Qt::Key_Right, "Right" },
+        { Qt::Key_Up, "Up" }, { Qt::Key_Down, "Down" } };
+    for (const char* from : { "Edit1", "Edit2", "BtnCalc", "BtnCancel" }) {
+        for (const auto& [key, name] : arrows) {
+            QTest::addRow("Alt+%s on %s", name, from) << QString::fromLatin1(from) << key << alt << "" << "none";
+            QTest::addRow("Alt+Ctrl+%s on %s", name, from) << QString::fromLatin1(from) << key << (alt | ctrl) << "" << "none";
+        }
+        QTest::addRow("keypad Alt+Right on %s", from) << QString::fromLatin1(from) << int(Qt::Key_Right) << (alt | keypad) << "" << "none";
+    }
     // clang-format on
 }
 
@@ -278,12 +298,19 @@ void FormTest::keyboard()
         return;
     }
     QCOMPARE(QApplication::focusWidget(), start);
+    auto* edit = qobject_cast<QLineEdit*>(start);
     if (effect.startsWith(QLatin1String("type:"))) {
-        QCOMPARE(qobject_cast<QLineEdit*>(start)->text(), effect.mid(5));
+        QCOMPARE(edit->text(), effect.mid(5));
         return;
     }
     QCOMPARE(edit1->text(), QStringLiteral("0"));
     QCOMPARE(edit2->text(), QStringLiteral("1"));
+    if (effect.startsWith(QLatin1String("caret:"))) {
+        QVERIFY(!edit->hasSelectedText());
+        QCOMPARE(edit->cursorPosition(), effect.mid(6).toInt());
+    } else if (edit != nullptr) {
+        QCOMPARE(edit->selectedText(), edit->text());
+    }
 }
 
 void FormTest::clickIntoEditSelectsNothing()
