@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -25,11 +26,44 @@ QString displayed(QStringView text)
     return shown;
 }
 
+qsizetype firstLineBreak(QStringView text)
+{
+    const qsizetype lineFeed = text.indexOf(u'\n');
+    const qsizetype carriageReturn = (lineFeed < 0 ? text : text.first(lineFeed)).indexOf(u'\r');
+    return carriageReturn >= 0 ? carriageReturn : lineFeed;
+}
+
+// Every change of QLineEdit's text, however it was made, passes its validator
+// before it shows, so this is the one place where line breaks are stopped.
+// The box never holds one, so a break seen here came with the text just
+// inserted, and that text ends at the caret: what follows the caret is the
+// box's own text, and stays.
+class FirstLineOnly : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int& caret) const override
+    {
+        const qsizetype lineBreak = firstLineBreak(text);
+        if (lineBreak < 0)
+            return Acceptable;
+        QString rest = caret > lineBreak ? text.sliced(caret) : QString();
+        const qsizetype restBreak = firstLineBreak(rest);
+        if (restBreak >= 0)
+            rest.truncate(restBreak);
+        text.truncate(lineBreak);
+        text += rest;
+        caret = static_cast<int>(lineBreak);
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 EditBox::EditBox(QWidget* parent)
     : QLineEdit(parent)
 {
+    setValidator(new FirstLineOnly(this));
 }
 
 void EditBox::paintEvent(QPaintEvent* event)

@@ -18,6 +18,18 @@
 // which may differ from what is shown; typing, pasting, selecting and
 // reading the text work as in any line edit, only each edit of a text of
 // megabytes still costs QLineEdit a layout of the whole line.
+//
+// A one-line box holds no line break: of a text that is pasted (Ctrl+V,
+// Shift+Insert, the context menu, the middle button) or dropped, only what
+// comes before its first CR or LF goes in, and the caret stands after it.
+// QLineEdit itself would take the breaks and show them as blanks.
+//
+//   "2.5\n" pasted into an empty box   -> "2.5"
+//   "\r\n2.5" pasted                   -> nothing
+//   "2\n5" pasted between "1" and "9"  -> "129", the caret after the 2
+//
+// Once the text has changed this way, the earlier edits can no longer be
+// undone.
 #pragma once
 
 #include <QLineEdit>

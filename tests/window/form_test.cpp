@@ -9,7 +9,11 @@
 #include "window/series_label.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -54,6 +58,8 @@ private slots:
     void layout();
     void keyboard_data();
     void keyboard();
+    void pastedText_data();
+    void pastedText();
     void clickIntoEditSelectsNothing();
     void doubleClickCalculatesTwice();
     void calculation_data();
@@ -310,6 +316,106 @@ void FormTest::keyboard()
         QCOMPARE(edit->cursorPosition(), effect.mid(6).toInt());
     } else if (edit != nullptr) {
         QCOMPARE(edit->selectedText(), edit->text());
+    }
+}
+
+// A text put into Edit1 by one of the ways a user pastes; "|" in `before`
+// and `after` is the caret. Then "Calcular", with n = 1: the result, or the
+// warning that X gets.
+void FormTest::pastedText_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("answer");
+
+    const QString real = QStringLiteral("Introduzca un Nro Real");
+    // clang-format off
+    for (const char* way : { "Ctrl+V", "Shift+Insert", "context menu", "middle click", "drop" }) {
+        const QString w = QLatin1String(way);
+        QTest::addRow("%s: LF after", way) << w << "|" << "2.5\n" << "2.5|" << "F(X) = 2.50";
+        QTest::addRow("%s: CR LF after", way) << w << "|" << "2.5\r\n" << "2.5|" << "F(X) = 2.50";
+        QTest::addRow("%s: CR, then a second line", way) << w << "|" << "2.5\r7" << "2.5|" << "F(X) = 2.50";
+        QTest::addRow("%s: LF, then lines", way) << w << "|" << "-3\n4\n\n5" << "-3|" << "F(X) = -3.00";
+        QTest::addRow("%s: a line break first", way) << w << "|" << "\n2.5" << "|" << real;
+        QTest::addRow("%s: no line break", way) << w << "|" << "2.5" << "2.5|" << "F(X) = 2.50";
+        QTest::addRow("%s: a tab is no line break", way) << w << "|" << "2.5\t" << "2.5\t|" << real;
+        QTest::addRow("%s: into the middle", way) << w << "1|9" << "2\n5" << "12|9" << "F(X) = 129.00";
+    }
+    // clang-format on
+}
+
+void FormTest::pastedText()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(QString, answer);
+
+    auto* edit1 = control<QLineEdit>("Edit1");
+    QTRY_COMPARE(QApplication::focusWidget(), edit1);
+    edit1->setText(QString(before).remove(u'|'));
+    edit1->setCursorPosition(static_cast<int>(before.indexOf(u'|')));
+    // Where a click puts the caret where it is now.
+    const QPoint caret = [edit1] {
+        const int position = edit1->cursorPosition();
+        const int y = edit1->height() / 2;
+        int x = 0;
+        while (x < edit1->width() && edit1->cursorPositionAt(QPoint(x, y)) < position)
+            ++x;
+        return QPoint(x, y);
+    }();
+
+    if (way == QLatin1String("middle click")) {
+        QGuiApplication::clipboard()->setText(pasted, QClipboard::Selection);
+        QVERIFY(QGuiApplication::clipboard()->supportsSelection());
+        QTest::mouseClick(edit1, Qt::MiddleButton, {}, caret);
+    } else if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(pasted);
+        QDragEnterEvent enter(caret, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit1, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(caret, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit1, &drop);
+        QVERIFY(drop.isAccepted());
+    } else {
+        QGuiApplication::clipboard()->setText(pasted);
+        if (way == QLatin1String("Ctrl+V")) {
+            QTest::keyClick(edit1, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == QLatin1String("Shift+Insert")) {
+            QTest::keyClick(edit1, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, caret, edit1->mapToGlobal(caret));
+            QApplication::sendEvent(edit1, &menuEvent);
+            QMenu* menu = nullptr;
+            QTRY_VERIFY(
+                (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+            // Found by its text: Qt names the menu's actions by nothing else.
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(QLatin1String("&Paste")))
+                    paste = action;
+            }
+            QVERIFY(paste != nullptr);
+            QVERIFY(paste->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+    }
+    QCOMPARE(edit1->text(), QString(after).remove(u'|'));
+    QCOMPARE(edit1->cursorPosition(), after.indexOf(u'|'));
+
+    ModalBoxCloser closer;
+    control<QPushButton>("BtnCalc")->click();
+    if (answer.startsWith(QLatin1String("F(X)"))) {
+        QCOMPARE(control<QLabel>("Label4")->text(), answer);
+        QVERIFY(!closer.box().seen);
+    } else {
+        QVERIFY(closer.box().seen);
+        QCOMPARE(closer.box().text, answer);
     }
 }
 
