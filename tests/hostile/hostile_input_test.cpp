@@ -1,8 +1,8 @@
 // What a user can paste into the calculator window: texts of megabytes,
 // control characters, bytes that are no UTF-8, a separator or a sign alone.
 // Each is taken whole up to its first line break, answered with its warning
-// or its result, and leaves the window usable. The times of the large cases are printed, never
-// checked.
+// or its result, and leaves the window usable. The times of the large cases
+// are printed, never checked.
 #include "calculator_driver.h"
 #include "window_test_support.h"
 
