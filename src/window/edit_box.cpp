@@ -64,6 +64,44 @@ EditBox::EditBox(QWidget* parent)
     : QLineEdit(parent)
 {
     setValidator(new FirstLineOnly(this));
+    colourSelection();
+}
+
+bool EditBox::event(QEvent* event)
+{
+    const bool handled = QLineEdit::event(event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::PaletteChange:
+        colourSelection();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// QLineEdit paints the selection in the palette's highlight colours whenever
+// there is one, so a hidden selection gets the colours of plain text. The
+// box's own palette holds nothing but these: every other colour, and all of
+// them while the selection shows, comes from the window as for any control.
+// Setting the palette sends a PaletteChange back here, which then finds
+// nothing to change.
+void EditBox::colourSelection()
+{
+    QPalette colours;
+    if (!hasFocus() || !isActiveWindow()) {
+        const QPalette& inherited = palette();
+        for (int group = 0; group < QPalette::NColorGroups; ++group) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            colours.setBrush(g, QPalette::Highlight, inherited.brush(g, QPalette::Base));
+            colours.setBrush(g, QPalette::HighlightedText, inherited.brush(g, QPalette::Text));
+        }
+    }
+    setPalette(colours);
 }
 
 void EditBox::paintEvent(QPaintEvent* event)

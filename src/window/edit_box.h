@@ -30,6 +30,11 @@
 //
 // Once the text has changed this way, the earlier edits can no longer be
 // undone.
+//
+// The selection shows only in the box that has the focus in the active
+// window, as the native box's HideSelection has it; QLineEdit would show it
+// whenever there is one. The selection itself stays: a box whose window is
+// activated again shows it again.
 #pragma once
 
 #include <QLineEdit>
@@ -45,8 +50,10 @@ public:
     explicit EditBox(QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void colourSelection();
     void paintLongText();
 };

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +35,34 @@ void noteFailure(std::exception_ptr failure) noexcept
 {
     reportedFailure = failure;
     cursorBusyWhenReported = QApplication::overrideCursor() != nullptr;
+}
+
+// How many pixels of an image have a colour in which the window draws
+// selected text, in the active window or in another one.
+qsizetype highlightPixels(const QImage& image, const QPalette& palette)
+{
+    const QRgb active = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb inactive = palette.color(QPalette::Inactive, QPalette::Highlight).rgb();
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    qsizetype count = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb pixel = pixels.pixel(x, y);
+            count += pixel == active || pixel == inactive;
+        }
+    }
+    return count;
+}
+
+// What the box paints now, and what the X server shows of it.
+QImage painted(QWidget* box) { return box->grab().toImage(); }
+
+QImage onScreen(QWidget* box)
+{
+    const QPoint corner = box->mapToGlobal(QPoint(0, 0));
+    return box->screen()
+        ->grabWindow(0, corner.x(), corner.y(), box->width(), box->height())
+        .toImage();
 }
 
 QString label3Text(const QWidget* form)
@@ -60,6 +89,8 @@ private slots:
     void keyboard();
     void pastedText_data();
     void pastedText();
+    void selectionShowsOnlyWithFocusInActiveWindow_data();
+    void selectionShowsOnlyWithFocusInActiveWindow();
     void clickIntoEditSelectsNothing();
     void doubleClickCalculatesTwice();
     void calculation_data();
@@ -417,6 +448,56 @@ void FormTest::pastedText()
         QVERIFY(closer.box().seen);
         QCOMPARE(closer.box().text, answer);
     }
+}
+
+void FormTest::selectionShowsOnlyWithFocusInActiveWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the initial 0") << QStringLiteral("0");
+    QTest::newRow("a text too long for QLineEdit to paint")
+        << QLatin1Char('1') + QString(70000, QLatin1Char('0'));
+}
+
+void FormTest::selectionShowsOnlyWithFocusInActiveWindow()
+{
+    QFETCH(QString, text);
+
+    auto* edit1 = control<QLineEdit>("Edit1");
+    auto* edit2 = control<QLineEdit>("Edit2");
+    const QPalette colours = form_->palette();
+    QVERIFY(colours.color(QPalette::Inactive, QPalette::Highlight)
+        != colours.color(QPalette::Inactive, QPalette::Base));
+    QTRY_COMPARE(QApplication::focusWidget(), edit1);
+    edit1->setText(text);
+    edit1->selectAll();
+    QVERIFY(highlightPixels(painted(edit1), colours) > 0);
+    QTRY_VERIFY(highlightPixels(onScreen(edit1), colours) > 0);
+
+    // A box without the focus keeps its selection unseen.
+    edit2->setSelection(0, 1);
+    QCOMPARE(edit2->selectedText(), QStringLiteral("1"));
+    QCOMPARE(highlightPixels(painted(edit2), colours), 0);
+
+    // Another window active: the selection is kept, and not shown.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.setGeometry(900, 500, 200, 100);
+    QVERIFY(showActive(&other));
+    QVERIFY(!form_->isActiveWindow());
+    QVERIFY(
+        !other.frameGeometry().intersects(QRect(edit1->mapToGlobal(QPoint(0, 0)), edit1->size())));
+    QCOMPARE(edit1->selectedText(), text);
+    QCOMPARE(highlightPixels(painted(edit1), colours), 0);
+    QTRY_COMPARE(highlightPixels(onScreen(edit1), colours), 0);
+
+    // Back in the window, the selection shows again, in the box with the focus.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), edit1);
+    QCOMPARE(edit1->selectedText(), text);
+    QVERIFY(highlightPixels(painted(edit1), colours) > 0);
+    QTRY_VERIFY(highlightPixels(onScreen(edit1), colours) > 0);
+    QCOMPARE(highlightPixels(painted(edit2), colours), 0);
 }
 
 void FormTest::clickIntoEditSelectsNothing()
