@@ -47,7 +47,8 @@ public:
         const qsizetype lineBreak = firstLineBreak(text);
         if (lineBreak < 0)
             return Acceptable;
-        QString rest = caret > lineBreak ? text.sliced(caret) : QString();
+        QString rest
+            = caret > lineBreak ? text.sliced(std::min<qsizetype>(caret, text.size())) : QString();
         const qsizetype restBreak = firstLineBreak(rest);
         if (restBreak >= 0)
             rest.truncate(restBreak);

@@ -32,7 +32,7 @@
 // undone.
 //
 // The selection shows only in the box that has the focus in the active
-// window, as the native box's HideSelection has it; QLineEdit would show it
+// window (HideSelection), as in a native box; QLineEdit would show it
 // whenever there is one. The selection itself stays: a box whose window is
 // activated again shows it again.
 #pragma once
