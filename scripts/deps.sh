@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/deps.sh run|test|bench|screenshot|cross
+# Usage: scripts/deps.sh run|test|bench|screenshot|cross|tidy|package|package-check
 set -euo pipefail
 
 common=(cmake make g++ pkg-config)
@@ -9,17 +9,27 @@ case "${1:-test}" in
 run) want=("${common[@]}" "${gui[@]}" qt6-wayland locales-all) ;;
 test)
     want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox x11-utils
-        libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool
+        libmpfr-dev libgmp-dev desktop-file-utils appstream clang xdotool groff-base
         qt6-wayland weston libweston-10-dev)
+    # The sanitizers' and fuzzers' run-time belongs to the clang installed.
+    then=clang-runtime
+    ;;
+clang-runtime)
+    major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+    want=("libclang-rt-${major:?no clang installed}-dev")
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
-cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest) ;;
+cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest groff-base) ;;
+tidy) want=("${common[@]}" "${gui[@]}" libgtest-dev libmpfr-dev libgmp-dev clang-tidy) ;;
 screenshot)
     want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick
         qt6-wayland weston libweston-10-dev)
     ;;
+# The package's own build dependencies come from debian/control (package.sh).
+package) want=(dpkg-dev debhelper lintian) ;;
+package-check) want=(man-db desktop-file-utils appstream xvfb xauth openbox x11-utils xdotool) ;;
 *)
-    echo "usage: $0 run|test|bench|screenshot|cross" >&2
+    echo "usage: $0 run|test|bench|screenshot|cross|tidy|package|package-check" >&2
     exit 2
     ;;
 esac
@@ -30,16 +40,25 @@ for pkg in "${want[@]}"; do
         missing+=("$pkg")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages: ${missing[*]} (run as root, or install them first)" >&2
-    exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages: ${missing[*]} (run as root, or install them first)" >&2
+        exit 1
+    fi
+    echo "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    # Another install may hold the package lock (a second script, unattended
+    # upgrades): wait for it rather than fail.
+    apt=(apt-get -o DPkg::Lock::Timeout=900)
+    if [ -z "${SERIE_APT_UPDATED:-}" ]; then
+        "${apt[@]}" update -qq
+        export SERIE_APT_UPDATED=1
+    fi
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
-echo "installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-# Another install may hold the package lock (a second script, unattended
-# upgrades): wait for it rather than fail.
-apt=(apt-get -o DPkg::Lock::Timeout=900)
-"${apt[@]}" update -qq
-"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+
+# What can only be named once the first packages are in.
+if [ -n "${then:-}" ]; then
+    exec "$0" "$then"
+fi

@@ -3,6 +3,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Without a display there is nothing to show the window on: say what works
+# instead rather than build a program that cannot start. A platform chosen by
+# QT_QPA_PLATFORM that needs no display (offscreen, vnc) is left alone.
+case "${QT_QPA_PLATFORM:-xcb}" in
+xcb* | wayland*)
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        cat >&2 <<'EOF'
+run.sh: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).
+Instead:
+  scripts/screenshot.sh [OUT.png]           see the window: a picture of it, from a private X server
+  scripts/with-display.sh scripts/run.sh    run it under a private X server (Xvfb), unseen
+  build/src/eval/serie-eval X N             calculate on the command line
+                                            (cmake --build build --target serie-eval)
+EOF
+        exit 1
+    fi
+    ;;
+esac
+
 scripts/deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=ON >/dev/null
 cmake --build build -j "$(nproc)" --target serie

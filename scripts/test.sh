@@ -7,6 +7,8 @@
 #   4. everything again under AddressSanitizer and UndefinedBehaviorSanitizer
 #   5. each fuzzer for a bounded time (SERIE_FUZZ_SECONDS, default 60)
 #   6. the aarch64 cross build, its tests run under qemu-user
+#   7. the Debian packages: built and linted, then installed into this
+#      machine, checked and purged again
 # `scripts/test.sh --quick` runs only the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,3 +40,7 @@ scripts/fuzz.sh "${SERIE_FUZZ_SECONDS:-60}"
 
 stage "aarch64 under qemu"
 scripts/cross-aarch64.sh
+
+stage "Debian packages"
+DEB_BUILD_OPTIONS="terse parallel=$jobs" scripts/package.sh
+scripts/package-install-check.sh

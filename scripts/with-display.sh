@@ -8,24 +8,31 @@ if [ -n "${SERIE_KEEP_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
 
-for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-: "${display:?no free X display number}"
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to a descriptor once
+# it listens: two scripts started at once can never share one server, and the
+# command never runs on a display whose server failed to start.
+ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
 xvfb_pid=$!
 cleanup() {
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
+    rm -f "$ready"
 }
 trap cleanup EXIT
 
-for _ in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+for _ in $(seq 1 200); do
+    [ -s "$ready" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
 done
+number=$(tr -dc 0-9 <"$ready")
+if [ -z "$number" ]; then
+    echo "with-display: Xvfb did not start" >&2
+    exit 1
+fi
+display=":$number"
 export DISPLAY="$display"
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &

@@ -38,17 +38,6 @@ void showCritical(QWidget* owner, const QString& caption, const QString& text)
     box.exec();
 }
 
-std::uintptr_t addressOfFailure(const std::exception_ptr& failure) noexcept
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return reinterpret_cast<std::uintptr_t>(&e);
-    } catch (...) {
-        return 0;
-    }
-}
-
 } // namespace
 
 void prepareErrorBox(const QString& title)
@@ -83,7 +72,7 @@ void reportFailureBeforeLoop(std::exception_ptr failure) noexcept
 {
     try {
         const std::string text = lastResortText(failureKindName(failure),
-            fileNameOfPath(executablePath()).toStdString(), addressOfFailure(failure),
+            fileNameOfPath(executablePath()).toStdString(), placeOfFailure(failure),
             failureMessage(failure));
         if (QCoreApplication::instance() == nullptr) {
             std::fputs(text.c_str(), stderr);

@@ -27,8 +27,9 @@ void reportFailure(std::exception_ptr failure) noexcept;
 
 // The last-resort box for a failure that escaped before the message loop ran:
 // "Application Error", the critical icon, one OK button; its text names the
-// failure's kind, the executable's file name and the address of the failure
-// object. Without an application object the text goes to standard error.
+// failure's kind, the executable's file name and the place in that file where
+// the failure was raised (placeOfFailure). Without an application object the
+// text goes to standard error.
 void reportFailureBeforeLoop(std::exception_ptr failure) noexcept;
 
 inline constexpr const char* kLastResortCaption = "Application Error";

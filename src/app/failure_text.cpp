@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -58,6 +60,27 @@ std::string failureKindName(const std::exception_ptr& failure)
     } catch (...) {
         return demangled(abi::__cxa_current_exception_type());
     }
+}
+
+std::uintptr_t placeOfFailure(const std::exception_ptr& failure) noexcept
+{
+    const void* raisedAt = nullptr;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure& f) {
+        raisedAt = f.raisedAt();
+    } catch (...) {
+    }
+    Dl_info info {};
+    link_map* file = nullptr;
+    if (raisedAt == nullptr
+        || ::dladdr1(raisedAt, &info, reinterpret_cast<void**>(&file), RTLD_DL_LINKMAP) == 0
+        || file == nullptr)
+        return 0;
+    // The file's addresses are its load addresses less the load bias: the
+    // base for a position-independent program, 0 for one linked at a fixed
+    // address.
+    return reinterpret_cast<std::uintptr_t>(raisedAt) - static_cast<std::uintptr_t>(file->l_addr);
 }
 
 std::string withFinalPoint(std::string_view message)

@@ -9,7 +9,8 @@
 //   Exception <kind> in module <file name> at <place in hex>.
 //   <message><"." unless the message is empty or already ends in ".">
 //
-// so there "f(x)" becomes "f(x).", unlike in the error box.
+// so there "f(x)" becomes "f(x).", unlike in the error box. The place is
+// where in the program's file the failure was raised (placeOfFailure).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,13 @@ std::string failureMessage(const std::exception_ptr& failure);
 // The name of the failure's kind: the Failure's kind name, else the thrown
 // type's name ("std::runtime_error").
 std::string failureKindName(const std::exception_ptr& failure);
+
+// Where the program raised the failure, as an address in its executable
+// file, the same in every run whatever address the file is loaded at, so that
+// `addr2line -f -C -e serie 0x<place>` names the function and line. Known for
+// the program's own failures (serie::Failure); 0 for anything else, thrown by
+// a library or the C++ run-time.
+std::uintptr_t placeOfFailure(const std::exception_ptr& failure) noexcept;
 
 std::string lastResortText(
     std::string_view kind, std::string_view module, std::uintptr_t place, std::string_view message);

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace serie::app {
 
@@ -20,8 +21,12 @@ class FrameApplication : public QApplication {
 public:
     // Derives the application title from the executable's name, prepares
     // the error box, sets the application icon, follows the regional
-    // settings, and ends the loop normally when the session ends.
+    // settings, and ends the loop normally when the session ends, by the
+    // session manager or by SIGTERM or SIGHUP (caught from before the
+    // platform starts). Without a display it ends the process with one line
+    // on standard error and the exit code 1 (platform_start.h).
     FrameApplication(int& argc, char** argv);
+    // Leaves SIGTERM and SIGHUP ignored: the process is ending anyway.
     ~FrameApplication() override;
 
     QString title() const { return title_; }
@@ -39,6 +44,7 @@ private:
     QString title_;
     RegionalSettingsWatcher regionalSettings_;
     QSocketNotifier* sessionEnd_ = nullptr;
+    QTimer* endAgain_ = nullptr;
 };
 
 } // namespace serie::app

@@ -1,11 +1,34 @@
 // serie: the calculator window in its frame.
 #include "app/error_box.h"
 #include "app/main_block.h"
+#include "version.h"
 #include "window/Unit1.h"
 #include "window/failure_reporter.h"
 
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+bool versionAsked(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--version")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Answered before anything connects to a display, so that it works
+    // where there is none.
+    if (versionAsked(argc, argv)) {
+        std::printf("serie %s\n", serie::kVersion);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     serie::window::setFailureReporter(serie::app::reportFailure);
     return serie::app::runMainBlock(argc, argv, [] { return serie::app::createInto(Form1); });
 }

@@ -13,7 +13,7 @@ namespace serie::app {
 int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
 {
     establishNumericEnvironment();
-    readDecimalSeparatorFromEnvironment();
+    readDecimalSeparator();
     endOnDisplayConnectionLoss();
     try {
         FrameApplication application(argc, argv);

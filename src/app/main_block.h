@@ -13,8 +13,8 @@ namespace serie::app {
 // with the last-resort box and the exit code 1.
 using WindowFactory = std::function<QWidget*()>;
 
-// In this order: the numeric environment; the separator from the
-// environment's locale; the application object (title, icon, error box,
+// In this order: the numeric environment; the separator by the regional
+// settings' rule; the application object (title, icon, error box,
 // settings watch); the main window from `createMainWindow`; the window
 // shown; the loop until the window closes or the session ends. Returns 0
 // then, and 1 when a failure escaped before the loop ran (after the

@@ -5,7 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace serie::app {
 namespace {
@@ -53,52 +59,171 @@ std::string numericLocaleNameFromLocaleConf(std::string_view contents)
     return {};
 }
 
+LocaleEnvironment processLocaleEnvironment()
+{
+    const auto value = [](const char* name) {
+        const char* text = std::getenv(name);
+        return std::string(text != nullptr ? text : "");
+    };
+    return { value("LC_ALL"), value("LC_NUMERIC"), value("LANG") };
+}
+
+std::string numericLocaleName(const LocaleEnvironment& environment, std::string_view settingsFile)
+{
+    if (!environment.lcAll.empty())
+        return environment.lcAll;
+    if (std::string named = numericLocaleNameFromLocaleConf(settingsFile); hasLocale(named))
+        return named;
+    if (!environment.lcNumeric.empty())
+        return environment.lcNumeric;
+    if (!environment.lang.empty())
+        return environment.lang;
+    return "C";
+}
+
+std::string readSettingsFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: opening a device can do things of its
+    // own (a serial line, a tape), and opening a FIFO would wait for a writer.
+    struct stat status { };
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || std::size_t(status.st_size) > kSettingsFileMaxBytes)
+        return {};
+    const int file = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0)
+        return {};
+    std::string text;
+    // The name may point elsewhere by now; what was opened decides. Its size
+    // may have grown since, so the reading stops one byte past the bound.
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode)) {
+        text.resize(kSettingsFileMaxBytes + 1);
+        std::size_t size = 0;
+        bool failed = false;
+        while (size < text.size()) {
+            const ssize_t got = ::read(file, text.data() + size, text.size() - size);
+            if (got > 0)
+                size += std::size_t(got);
+            else if (got == 0)
+                break;
+            else if (errno != EINTR) {
+                failed = true;
+                break;
+            }
+        }
+        text.resize(failed || size > kSettingsFileMaxBytes ? 0 : size);
+    }
+    ::close(file);
+    return text;
+}
+
 QString userLocaleConfPath()
 {
     QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!QDir::isAbsolutePath(folder))
         folder = QDir::homePath() + QStringLiteral("/.config");
-    return folder + QStringLiteral("/locale.conf");
+    return QDir::cleanPath(QFileInfo(folder + QStringLiteral("/locale.conf")).absoluteFilePath());
 }
 
-void readDecimalSeparatorFromEnvironment()
+char regionalDecimalSeparator(const QString& settingsPath)
 {
-    setDecimalSeparator(decimalSeparatorOfLocale(numericLocaleNameFromEnvironment()));
+    return decimalSeparatorOfLocale(
+        numericLocaleName(processLocaleEnvironment(), readSettingsFile(settingsPath)));
+}
+
+char readDecimalSeparator()
+{
+    const char separator = regionalDecimalSeparator(userLocaleConfPath());
+    setDecimalSeparator(separator);
+    return separator;
 }
 
 RegionalSettingsWatcher::RegionalSettingsWatcher(QObject* parent)
     : QObject(parent)
     , path_(userLocaleConfPath())
 {
-    // Editors and settings tools replace the file by renaming a new one over
-    // it, which ends a watch on the file itself; the folder's watch sees that.
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this,
-        &RegionalSettingsWatcher::readDecimalSeparator);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &RegionalSettingsWatcher::readAgain);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
-        &RegionalSettingsWatcher::readDecimalSeparator);
+        &RegionalSettingsWatcher::readAgain);
+    // Watching first: a change made while the file is read is seen later.
     watch();
+    separator_ = regionalDecimalSeparator(path_);
+    setDecimalSeparator(separator_);
+}
+
+void RegionalSettingsWatcher::readAgain()
+{
+    // Anything in the watched folder may have changed; only a different
+    // result of the rule is a change of the settings.
+    watch();
+    const char separator = regionalDecimalSeparator(path_);
+    if (separator == separator_)
+        return;
+    separator_ = separator;
+    setDecimalSeparator(separator);
+    emit decimalSeparatorChanged(separator);
 }
 
 void RegionalSettingsWatcher::watch()
 {
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (QFileInfo::exists(folder) && !watcher_.directories().contains(folder))
-        watcher_.addPath(folder);
-    if (QFileInfo::exists(path_) && !watcher_.files().contains(path_))
-        watcher_.addPath(path_);
+    QStringList kept;
+    // A watch needs read permission; asking for one without it would only
+    // fail, with a warning, at every event.
+    struct stat status { };
+    const auto watchable = [&status](const QString& path, mode_t kind) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::stat(name.constData(), &status) == 0 && (status.st_mode & S_IFMT) == kind
+            && ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0;
+    };
+    const auto identity = [&status] { return Identity { status.st_dev, status.st_ino }; };
+
+    // The file itself for what is written into it in place; a folder's watch
+    // sees only entries made, removed and renamed.
+    if (watchable(path_, S_IFREG) && keepWatching(path_, identity()))
+        kept << path_;
+    // The nearest folder on the way that exists and can be watched: where the
+    // file, or the next missing folder, appears. Editors and settings tools
+    // replace the file by renaming a new one over it; this watch sees that.
+    for (QString folder = QFileInfo(path_).absolutePath();;) {
+        if (watchable(folder, S_IFDIR) && keepWatching(folder, identity())) {
+            kept << folder;
+            break;
+        }
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+
+    for (auto it = watched_.begin(); it != watched_.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (isWatched(it.key()))
+            watcher_.removePath(it.key());
+        it = watched_.erase(it);
+    }
 }
 
-void RegionalSettingsWatcher::readDecimalSeparator()
+bool RegionalSettingsWatcher::isWatched(const QString& path) const
 {
-    watch();
-    std::string name;
-    if (QFile file(path_); file.open(QIODevice::ReadOnly))
-        name = numericLocaleNameFromLocaleConf(file.readAll().toStdString());
-    if (name.empty())
-        name = numericLocaleNameFromEnvironment();
-    const char separator = decimalSeparatorOfLocale(name);
-    setDecimalSeparator(separator);
-    emit decimalSeparatorRead(separator);
+    return watcher_.files().contains(path) || watcher_.directories().contains(path);
+}
+
+bool RegionalSettingsWatcher::keepWatching(const QString& path, const Identity& identity)
+{
+    // The watcher drops a path by itself when what it watched is deleted.
+    const bool watched = isWatched(path);
+    if (watched && watched_.value(path) == identity)
+        return true;
+    if (watched)
+        watcher_.removePath(path);
+    watched_.remove(path);
+    if (!watcher_.addPath(path))
+        return false;
+    watched_.insert(path, identity);
+    return true;
 }
 
 } // namespace serie::app

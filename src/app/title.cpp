@@ -17,7 +17,7 @@ QString applicationTitleFromPath(const QByteArray& path)
     QByteArray name = fileNameOfPath(path.left(kMaxPathLength));
     if (const qsizetype point = name.indexOf('.'); point >= 0)
         name.truncate(point);
-    const QString title = QString::fromLocal8Bit(name);
+    QString title = QString::fromLocal8Bit(name);
     if (title.isEmpty())
         return title;
     // The first character may be a surrogate pair; it keeps its case whole.

@@ -2,6 +2,20 @@
 
 namespace serie {
 
+#if defined(__GNUC__)
+[[gnu::noinline]] Failure::Failure(FailureKind kind) noexcept
+    : kind_(kind)
+    , raisedAt_(__builtin_extract_return_addr(__builtin_return_address(0)))
+{
+}
+#else
+Failure::Failure(FailureKind kind) noexcept
+    : kind_(kind)
+    , raisedAt_(nullptr)
+{
+}
+#endif
+
 const char* Failure::what() const noexcept
 {
     switch (kind_) {

@@ -22,11 +22,14 @@ enum class FailureKind {
 
 class Failure : public std::exception {
 public:
-    explicit Failure(FailureKind kind) noexcept
-        : kind_(kind)
-    {
-    }
+    // Notes where it is made, which for `throw Failure(...)` is the code that
+    // raises it: never inlined, so that its return address lies in the caller.
+    explicit Failure(FailureKind kind) noexcept;
     FailureKind kind() const noexcept { return kind_; }
+    // The address of the code that made the failure (just after its call of
+    // this constructor), for the last-resort report; null where the compiler
+    // cannot tell.
+    const void* raisedAt() const noexcept { return raisedAt_; }
     // The message, without the "." the error box may add.
     const char* what() const noexcept override;
     // The name of the failure's kind, as the last-resort report prints it.
@@ -34,6 +37,7 @@ public:
 
 private:
     FailureKind kind_;
+    const void* raisedAt_;
 };
 
 // A "." is appended when the message is not empty and the code of its last

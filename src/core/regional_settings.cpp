@@ -28,6 +28,18 @@ char decimalSeparatorOfLocale(const std::string& localeName) noexcept
     return separator;
 }
 
+bool hasLocale(const std::string& localeName) noexcept
+{
+    if (localeName.empty())
+        return false;
+    locale_t locale
+        = newlocale(LC_NUMERIC_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return false;
+    freelocale(locale);
+    return true;
+}
+
 std::string numericLocaleNameFromEnvironment()
 {
     for (const char* variable : { "LC_ALL", "LC_NUMERIC", "LANG" }) {

@@ -14,6 +14,10 @@ namespace serie {
 // The separator of the named locale when it is exactly one byte, else '.'.
 char decimalSeparatorOfLocale(const std::string& localeName) noexcept;
 
+// Whether the system has the named locale's numeric data: "de_DE.UTF-8" and
+// "C" yes, "xx_NOWHERE" and "" no.
+bool hasLocale(const std::string& localeName) noexcept;
+
 // The locale that governs numbers: LC_ALL, else LC_NUMERIC, else LANG (the
 // first that is set and not empty); "C" when none is.
 std::string numericLocaleNameFromEnvironment();

@@ -11,10 +11,13 @@
 #include "core/regional_settings.h"
 #include "core/series.h"
 #include "core/validation.h"
+#include "version.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -37,6 +40,7 @@ constexpr std::string_view kUsage
       "                         + - e E $ ^ (default: the separator of\n"
       "                         LC_ALL, LC_NUMERIC or LANG)\n"
       "  --help                 show this text\n"
+      "  --version              show the program's name and version\n"
       "\n"
       "Exit status: 0 success, 1 failure (overflow, out of memory),\n"
       "2 usage error, 3 input warning.\n";
@@ -70,6 +74,20 @@ bool isUsableSeparator(char c)
     return taken.find(c) == std::string_view::npos;
 }
 
+// Writes the texts to standard output; a write that fails is the run's
+// failure, reported on standard error with what was being written.
+int writeOutput(std::initializer_list<std::string_view> texts, const char* what)
+{
+    for (const std::string_view text : texts) {
+        if (!writeAll(STDOUT_FILENO, text)) {
+            std::fprintf(
+                stderr, "serie-eval: cannot write the %s: %s\n", what, std::strerror(errno));
+            return kExitFailure;
+        }
+    }
+    return 0;
+}
+
 int usageError(std::string_view problem)
 {
     std::fprintf(stderr, "serie-eval: %.*s\n%.*s", static_cast<int>(problem.size()), problem.data(),
@@ -90,12 +108,7 @@ int evaluate(std::string_view xText, std::string_view nText, char separator)
     try {
         const serie::SeriesResult result = serie::evaluateSeries(input.x, input.n, separator);
         // The series text goes out straight from its one buffer.
-        if (!writeAll(STDOUT_FILENO, result.series->view()) || !writeAll(STDOUT_FILENO, "\n")
-            || !writeAll(STDOUT_FILENO, result.result) || !writeAll(STDOUT_FILENO, "\n")) {
-            std::fprintf(stderr, "serie-eval: cannot write the result: %s\n", std::strerror(errno));
-            return kExitFailure;
-        }
-        return 0;
+        return writeOutput({ result.series->view(), "\n", result.result, "\n" }, "result");
     } catch (const serie::Failure& failure) {
         const std::string text = serie::errorBoxText(failure.what());
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -121,12 +134,9 @@ int main(int argc, char** argv)
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--help") {
-            if (!writeAll(STDOUT_FILENO, kUsage)) {
-                std::fprintf(
-                    stderr, "serie-eval: cannot write the help: %s\n", std::strerror(errno));
-                return kExitFailure;
-            }
-            return 0;
+            return writeOutput({ kUsage }, "help");
+        } else if (arg == "--version") {
+            return writeOutput({ "serie-eval ", serie::kVersion, "\n" }, "version");
         } else if (arg.starts_with(separatorOption)) {
             const std::string_view value = arg.substr(separatorOption.size());
             if (value.size() != 1)

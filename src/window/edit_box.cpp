@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -25,11 +26,83 @@ QString displayed(QStringView text)
     return shown;
 }
 
+qsizetype firstLineBreak(QStringView text)
+{
+    const qsizetype lineFeed = text.indexOf(u'\n');
+    const qsizetype carriageReturn = (lineFeed < 0 ? text : text.first(lineFeed)).indexOf(u'\r');
+    return carriageReturn >= 0 ? carriageReturn : lineFeed;
+}
+
+// Every change of QLineEdit's text, however it was made, passes its validator
+// before it shows, so this is the one place where line breaks are stopped.
+// The box never holds one, so a break seen here came with the text just
+// inserted, and that text ends at the caret: what follows the caret is the
+// box's own text, and stays.
+class FirstLineOnly : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int& caret) const override
+    {
+        const qsizetype lineBreak = firstLineBreak(text);
+        if (lineBreak < 0)
+            return Acceptable;
+        QString rest
+            = caret > lineBreak ? text.sliced(std::min<qsizetype>(caret, text.size())) : QString();
+        const qsizetype restBreak = firstLineBreak(rest);
+        if (restBreak >= 0)
+            rest.truncate(restBreak);
+        text.truncate(lineBreak);
+        text += rest;
+        caret = static_cast<int>(lineBreak);
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 EditBox::EditBox(QWidget* parent)
     : QLineEdit(parent)
 {
+    setValidator(new FirstLineOnly(this));
+    colourSelection();
+}
+
+bool EditBox::event(QEvent* event)
+{
+    const bool handled = QLineEdit::event(event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::PaletteChange:
+        colourSelection();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// QLineEdit paints the selection in the palette's highlight colours whenever
+// there is one, so a hidden selection gets the colours of plain text. The
+// box's own palette holds nothing but these: every other colour, and all of
+// them while the selection shows, comes from the window as for any control.
+// Setting the palette sends a PaletteChange back here, which then finds
+// nothing to change.
+void EditBox::colourSelection()
+{
+    QPalette colours;
+    if (!hasFocus() || !isActiveWindow()) {
+        const QPalette& inherited = palette();
+        for (int group = 0; group < QPalette::NColorGroups; ++group) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            colours.setBrush(g, QPalette::Highlight, inherited.brush(g, QPalette::Base));
+            colours.setBrush(g, QPalette::HighlightedText, inherited.brush(g, QPalette::Text));
+        }
+    }
+    setPalette(colours);
 }
 
 void EditBox::paintEvent(QPaintEvent* event)

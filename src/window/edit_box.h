@@ -18,6 +18,23 @@
 // which may differ from what is shown; typing, pasting, selecting and
 // reading the text work as in any line edit, only each edit of a text of
 // megabytes still costs QLineEdit a layout of the whole line.
+//
+// A one-line box holds no line break: of a text that is pasted (Ctrl+V,
+// Shift+Insert, the context menu, the middle button) or dropped, only what
+// comes before its first CR or LF goes in, and the caret stands after it.
+// QLineEdit itself would take the breaks and show them as blanks.
+//
+//   "2.5\n" pasted into an empty box   -> "2.5"
+//   "\r\n2.5" pasted                   -> nothing
+//   "2\n5" pasted between "1" and "9"  -> "129", the caret after the 2
+//
+// Once the text has changed this way, the earlier edits can no longer be
+// undone.
+//
+// The selection shows only in the box that has the focus in the active
+// window (HideSelection), as in a native box; QLineEdit would show it
+// whenever there is one. The selection itself stays: a box whose window is
+// activated again shows it again.
 #pragma once
 
 #include <QLineEdit>
@@ -33,8 +50,10 @@ public:
     explicit EditBox(QWidget* parent = nullptr);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void colourSelection();
     void paintLongText();
 };

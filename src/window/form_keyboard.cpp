@@ -37,6 +37,19 @@ bool isCommandCharacter(const QKeyEvent& key)
         && !key.text().isEmpty() && key.text().front().isPrint();
 }
 
+bool isArrowWithAlt(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return (key.modifiers() & Qt::AltModifier) != 0;
+    default:
+        return false;
+    }
+}
+
 bool canBePressed(const QAbstractButton* button)
 {
     return button != nullptr && button->isVisible() && button->isEnabled();
@@ -59,6 +72,12 @@ bool FormKeyboard::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // A button moves the focus by any arrow key, whatever the modifiers.
+    if (type == QEvent::KeyPress && isArrowWithAlt(*key)
+        && qobject_cast<QAbstractButton*>(watched) != nullptr) {
+        key->accept();
+        return true;
+    }
     QAbstractButton* button = buttonFor(watched, *key);
     if (button == nullptr) {
         // Alt with a letter is a command key, never typing: one that no

@@ -13,6 +13,16 @@
 // Shift+Enter, Enter in an edit box and letters typed into an edit box go on
 // to the control as usual. Only buttons that are visible and enabled can be
 // pressed, and only the form's own ones (not those of a box it shows).
+//
+// The arrow keys move the focus from a button to the next or previous control
+// only while Alt is not held:
+//
+//   Right on BtnCalc      -> the focus to BtnCancel (Qt's button does that)
+//   Alt+Right on BtnCalc  -> nothing
+//
+// Tab needs no such care: Qt's widgets move the focus by Tab only while
+// neither Alt nor Ctrl is held, and an edit box does nothing with Alt and an
+// arrow key.
 #pragma once
 
 #include <QObject>

@@ -39,8 +39,7 @@ public:
     QString nextLine()
     {
         const std::size_t end = begin_ + fittingLength();
-        const QString line
-            = fromBytes(text_.substr(begin_, std::min(end - begin_, longestFitting_)));
+        QString line = fromBytes(text_.substr(begin_, std::min(end - begin_, longestFitting_)));
         begin_ = end;
         if (begin_ < text_.size() && text_[begin_] == '\n') {
             ++begin_;

@@ -2,8 +2,9 @@
 // the paths the calculator window cannot be made to take: a construction
 // that fails, a FormCreate that fails, a failure let out of an event handler.
 //
-//   frame_probe construction-fails|formcreate-fails|handler-throws|close|wait|
-//               slow-clean-up
+//   frame_probe construction-fails|construction-fails-own|formcreate-fails
+//               |handler-throws|close|wait|terminated-in-formcreate-box
+//               |slow-clean-up
 //
 // Every box that opens is written to standard output as one line
 //   box<TAB>caption<TAB>text<TAB>icon<TAB>buttons<TAB>window-visible
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -48,6 +50,15 @@ public:
         resize(300, 200);
         if (scenario == "construction-fails")
             throw std::runtime_error("The window cannot be built (test)");
+        if (scenario == "construction-fails-own")
+            throw serie::Failure(serie::FailureKind::FloatingPointOverflow);
+        if (scenario == "terminated-in-formcreate-box") {
+            // The session ends while the error box of a failing FormCreate
+            // is open, before the program's loop runs.
+            std::raise(SIGTERM);
+            serie::window::reportFailure(
+                std::make_exception_ptr(std::runtime_error("The initial values cannot be set")));
+        }
         if (scenario == "formcreate-fails") {
             // What the calculator window's FormCreate does with its own failure.
             serie::window::reportFailure(
@@ -96,6 +107,9 @@ void actWhenShown(const std::string& scenario)
     static bool shown = false;
     static int boxesBefore = 0;
     if (probeForm == nullptr || !probeForm->isVisible())
+        return;
+    // Ends by the signal alone, at a moment that is not the probe's to say.
+    if (scenario == "terminated-in-formcreate-box")
         return;
     if (!shown) {
         shown = true;

@@ -1,18 +1,13 @@
 // The frame's rules, as tables: the application title, the texts of the two
-// failure boxes, and where the decimal separator comes from, at start-up and
-// when the settings file changes while the program runs.
+// failure boxes, and which of Qt's reports mean a lost display. Where the
+// decimal separator comes from is regional_settings_test's.
 #include "app/display_end.h"
 #include "app/error_box.h"
 #include "app/failure_text.h"
-#include "app/regional_settings_watcher.h"
+#include "app/platform_start.h"
 #include "app/title.h"
 #include "core/failure.h"
-#include "core/regional_settings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <new>
 #include <stdexcept>
@@ -21,25 +16,6 @@ using serie::Failure;
 using serie::FailureKind;
 
 Q_DECLARE_METATYPE(std::exception_ptr)
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(contents), contents.size());
-}
-
-void setEnvironment(const char* name, const QByteArray& value)
-{
-    if (value.isNull())
-        qunsetenv(name);
-    else
-        qputenv(name, value);
-}
-
-} // namespace
 
 class FrameRulesTest : public QObject {
     Q_OBJECT
@@ -178,143 +154,42 @@ private slots:
         QCOMPARE(QString::fromStdString(made), text);
     }
 
-    void localeConf_data()
+    // The one line a start without a display ends with: it names both
+    // variables, tells an unset one from one that names nothing that answers,
+    // and stays one line whatever they hold.
+    void noDisplayLine_data()
     {
-        QTest::addColumn<QByteArray>("contents");
-        QTest::addColumn<QString>("locale");
-        QTest::newRow("LANG only") << QByteArray("LANG=de_DE.UTF-8\n") << "de_DE.UTF-8";
-        QTest::newRow("LC_NUMERIC beats LANG")
-            << QByteArray("LANG=en_US.UTF-8\nLC_NUMERIC=de_DE.UTF-8\n") << "de_DE.UTF-8";
-        QTest::newRow("LC_ALL beats both")
-            << QByteArray("LC_NUMERIC=de_DE.UTF-8\nLC_ALL=en_US.UTF-8\nLANG=de_DE.UTF-8")
-            << "en_US.UTF-8";
-        QTest::newRow("the last assignment counts")
-            << QByteArray("LANG=de_DE.UTF-8\nLANG=en_US.UTF-8\n") << "en_US.UTF-8";
-        QTest::newRow("quoted values, blanks, CRLF")
-            << QByteArray("  LANG = \"es_ES.UTF-8\"\r\n") << "es_ES.UTF-8";
-        QTest::newRow("single quotes") << QByteArray("LC_NUMERIC='fr_FR.UTF-8'") << "fr_FR.UTF-8";
-        QTest::newRow("comments and other categories")
-            << QByteArray("# LANG=de_DE.UTF-8\nLC_TIME=de_DE.UTF-8\n") << "";
-        QTest::newRow("empty value does not count")
-            << QByteArray("LC_NUMERIC=\nLANG=de_DE.UTF-8\n") << "de_DE.UTF-8";
-        QTest::newRow("a name that only begins like one") << QByteArray("LANGUAGE=de_DE\n") << "";
-        QTest::newRow("empty file") << QByteArray() << "";
+        QTest::addColumn<QByteArray>("display"); // null: not set
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QString>("line");
+        const QString start = QStringLiteral("serie: no display to show the window on: ");
+        QTest::newRow("neither set")
+            << QByteArray() << QByteArray() << start + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("both empty: not set") << QByteArray(
+            "") << QByteArray("") << start + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("DISPLAY only")
+            << QByteArray(":99") << QByteArray()
+            << start + "none answers at DISPLAY=:99 (WAYLAND_DISPLAY is not set)";
+        QTest::newRow("WAYLAND_DISPLAY only")
+            << QByteArray() << QByteArray("wayland-1")
+            << start + "none answers at WAYLAND_DISPLAY=wayland-1 (DISPLAY is not set)";
+        QTest::newRow("both") << QByteArray("host:10.0") << QByteArray("/run/w")
+                              << start
+                + "none answers at DISPLAY=host:10.0 or WAYLAND_DISPLAY=/run/w";
+        QTest::newRow("line breaks and escapes in a value")
+            << QByteArray(":1\n\x1b[2J\r") << QByteArray()
+            << start + "none answers at DISPLAY=:1?\?[2J? (WAYLAND_DISPLAY is not set)";
     }
 
-    void localeConf()
+    void noDisplayLine()
     {
-        QFETCH(QByteArray, contents);
-        QFETCH(QString, locale);
-        QCOMPARE(QString::fromStdString(
-                     serie::app::numericLocaleNameFromLocaleConf(contents.toStdString())),
-            locale);
-    }
-
-    void separatorAtStartUp_data()
-    {
-        QTest::addColumn<QByteArray>("lcAll");
-        QTest::addColumn<QByteArray>("lcNumeric");
-        QTest::addColumn<QByteArray>("lang");
-        QTest::addColumn<char>("separator");
-        const QByteArray unset;
-        QTest::newRow("LANG German") << unset << unset << QByteArray("de_DE.UTF-8") << ',';
-        QTest::newRow("LC_NUMERIC beats LANG")
-            << unset << QByteArray("de_DE.UTF-8") << QByteArray("en_US.UTF-8") << ',';
-        QTest::newRow("LC_ALL beats LC_NUMERIC")
-            << QByteArray("en_US.UTF-8") << QByteArray("de_DE.UTF-8") << unset << '.';
-        QTest::newRow("empty LC_ALL is skipped")
-            << QByteArray("") << QByteArray("de_DE.UTF-8") << unset << ',';
-        QTest::newRow("two-byte separator (Pashto) gives a point")
-            << unset << unset << QByteArray("ps_AF.UTF-8") << '.';
-        QTest::newRow("unknown locale gives a point")
-            << unset << unset << QByteArray("xx_NOWHERE.UTF-8") << '.';
-        QTest::newRow("nothing set gives a point") << unset << unset << unset << '.';
-    }
-
-    void separatorAtStartUp()
-    {
-        QFETCH(QByteArray, lcAll);
-        QFETCH(QByteArray, lcNumeric);
-        QFETCH(QByteArray, lang);
-        QFETCH(char, separator);
-        setEnvironment("LC_ALL", lcAll);
-        setEnvironment("LC_NUMERIC", lcNumeric);
-        setEnvironment("LANG", lang);
-        serie::setDecimalSeparator('?');
-        serie::app::readDecimalSeparatorFromEnvironment();
-        QCOMPARE(serie::decimalSeparator(), separator);
-    }
-
-    void separatorFromSettingsFile_data()
-    {
-        QTest::addColumn<QByteArray>("contents"); // null: no file at all
-        QTest::addColumn<char>("separator");
-        QTest::newRow("German numbers") << QByteArray("LC_NUMERIC=de_DE.UTF-8\n") << ',';
-        QTest::newRow("English over German")
-            << QByteArray("LANG=de_DE.UTF-8\nLC_NUMERIC=en_US.UTF-8\n") << '.';
-        QTest::newRow("two-byte separator gives a point")
-            << QByteArray("LANG=ps_AF.UTF-8\n") << '.';
-        // The environment below says German.
-        QTest::newRow("file naming no locale: the environment's")
-            << QByteArray("LC_TIME=en_US.UTF-8\n") << ',';
-        QTest::newRow("no file: the environment's") << QByteArray() << ',';
-    }
-
-    void separatorFromSettingsFile()
-    {
-        QFETCH(QByteArray, contents);
-        QFETCH(char, separator);
-        QTemporaryDir config;
-        QVERIFY(config.isValid());
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        qunsetenv("LC_ALL");
-        qunsetenv("LC_NUMERIC");
-        qputenv("LANG", "de_DE.UTF-8");
-        if (!contents.isNull())
-            writeFile(config.filePath(QStringLiteral("locale.conf")), contents);
-        serie::setDecimalSeparator('?');
-        serie::app::RegionalSettingsWatcher watcher;
-        watcher.readDecimalSeparator();
-        QCOMPARE(serie::decimalSeparator(), separator);
-    }
-
-    void settingsFileFollowedWhileRunning()
-    {
-        QTemporaryDir config;
-        QVERIFY(config.isValid());
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        qunsetenv("LC_ALL");
-        qunsetenv("LC_NUMERIC");
-        qputenv("LANG", "en_US.UTF-8");
-        const QString path = config.filePath(QStringLiteral("locale.conf"));
-        serie::app::readDecimalSeparatorFromEnvironment();
-        serie::app::RegionalSettingsWatcher watcher;
-        QCOMPARE(serie::decimalSeparator(), '.');
-
-        // Created after start-up: only the folder's watch can see it.
-        writeFile(path, "LC_NUMERIC=de_DE.UTF-8\n");
-        QTRY_COMPARE(serie::decimalSeparator(), ',');
-
-        // Rewritten in place.
-        writeFile(path, "LC_NUMERIC=en_US.UTF-8\n");
-        QTRY_COMPARE(serie::decimalSeparator(), '.');
-
-        // Replaced by renaming, as editors and settings tools do.
-        const QString fresh = config.filePath(QStringLiteral("locale.conf.new"));
-        writeFile(fresh, "LANG=de_DE.UTF-8\n");
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QFile::rename(fresh, path));
-        QTRY_COMPARE(serie::decimalSeparator(), ',');
-
-        // Replaced again after the rename: the new file is watched too.
-        writeFile(path, "LANG=ps_AF.UTF-8\n");
-        QTRY_COMPARE(serie::decimalSeparator(), '.');
-        writeFile(path, "LANG=de_DE.UTF-8\n");
-        QTRY_COMPARE(serie::decimalSeparator(), ',');
-
-        // Removed: back to the environment's locale.
-        QVERIFY(QFile::remove(path));
-        QTRY_COMPARE(serie::decimalSeparator(), '.');
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QString, line);
+        const std::string made
+            = serie::app::noDisplayLine("serie", display.isNull() ? nullptr : display.constData(),
+                waylandDisplay.isNull() ? nullptr : waylandDisplay.constData());
+        QCOMPARE(QString::fromStdString(made), line);
     }
 };
 

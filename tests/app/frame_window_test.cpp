@@ -156,7 +156,7 @@ private slots:
     void separatorChangedWhileRunning()
     {
         // Start-up read German numbers from LANG (main below).
-        serie::app::readDecimalSeparatorFromEnvironment();
+        serie::app::readDecimalSeparator();
         QCOMPARE(serie::decimalSeparator(), ',');
         QVERIFY(calculate(QStringLiteral("1,5"), QStringLiteral("2")).isEmpty());
         QCOMPARE(label3(), QStringLiteral("1,50^1 + 1,50^2"));
@@ -222,7 +222,7 @@ int main(int argc, char* argv[])
     qunsetenv("LC_NUMERIC");
     qputenv("LANG", "de_DE.UTF-8");
     serie::establishNumericEnvironment();
-    serie::app::readDecimalSeparatorFromEnvironment();
+    serie::app::readDecimalSeparator();
     serie::app::FrameApplication application(argc, argv);
     FrameWindowTest test;
     return QTest::qExec(&test, argc, argv);

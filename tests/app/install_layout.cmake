@@ -1,5 +1,5 @@
-# Installs the build into PREFIX and checks that everything the desktop looks
-# for is where it looks, under the one application id.
+# Installs the build into PREFIX and checks that everything the desktop and
+# man look for is where they look, under the one application id.
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... [-DWITH_WINDOW=ON] -P install_layout.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -11,13 +11,14 @@ endif()
 set(id io.github.serie.Serie)
 set(expected
     bin/serie-eval
+    share/man/man1/serie-eval.1
     share/applications/${id}.desktop
     share/metainfo/${id}.metainfo.xml
     share/icons/hicolor/32x32/apps/${id}.png
     share/icons/hicolor/scalable/apps/${id}.svg
 )
 if(WITH_WINDOW)
-  list(APPEND expected bin/serie)
+  list(APPEND expected bin/serie share/man/man1/serie.1)
 endif()
 foreach(path IN LISTS expected)
   if(NOT EXISTS ${PREFIX}/${path})

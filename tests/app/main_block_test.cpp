@@ -1,5 +1,6 @@
 // The main block end to end, in frame_probe: what each path shows, in which
-// order, and the exit code it ends with.
+// order, and the exit code it ends with; for the last-resort box, that its
+// place is where the failure was raised.
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -31,36 +32,59 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("placeIn"); // the function, or empty for place 0
 
         QTest::newRow("construction fails: last-resort box, exit 1, reference back to null")
             << "construction-fails" << 0 << 1
             << QStringList { kConstructed,
                    boxLine(QStringLiteral("Application Error"),
                        QStringLiteral("Exception std::runtime_error in module frame_probe at "
-                                      "<address>.\\nThe window cannot be built (test).\\n"),
+                                      "<place>.\\nThe window cannot be built (test).\\n"),
                        QStringLiteral("hidden")),
-                   QStringLiteral("reference at the end: null") };
+                   QStringLiteral("reference at the end: null") }
+            << QString();
+        QTest::newRow("construction fails with the program's own failure: the place raised")
+            << "construction-fails-own" << 0 << 1
+            << QStringList { kConstructed,
+                   boxLine(QStringLiteral("Application Error"),
+                       QStringLiteral("Exception FloatingPointOverflow in module frame_probe at "
+                                      "<place>.\\nFloating point overflow.\\n"),
+                       QStringLiteral("hidden")),
+                   QStringLiteral("reference at the end: null") }
+            << "ProbeWindow::ProbeWindow";
         QTest::newRow("FormCreate fails: error box while hidden, then shown")
             << "formcreate-fails" << 0 << 0
             << QStringList { kConstructed,
                    boxLine(QStringLiteral("frame_probe"),
                        QStringLiteral("The initial values cannot be set."),
                        QStringLiteral("hidden")),
-                   kShown, kKept };
+                   kShown, kKept }
+            << QString();
         QTest::newRow("failure out of a handler: error box, the loop goes on")
             << "handler-throws" << 0 << 0
             << QStringList { kConstructed, kShown,
                    boxLine(QStringLiteral("frame_probe"),
                        QStringLiteral("Floating point overflow."), QStringLiteral("visible")),
-                   QStringLiteral("alive"), kKept };
+                   QStringLiteral("alive"), kKept }
+            << QString();
         QTest::newRow("window closed: exit 0")
-            << "close" << 0 << 0 << QStringList { kConstructed, kShown, kKept };
+            << "close" << 0 << 0 << QStringList { kConstructed, kShown, kKept } << QString();
         QTest::newRow("clean-up that does not finish: exit 0 all the same")
-            << "slow-clean-up" << 0 << 0 << QStringList { kConstructed, kShown };
+            << "slow-clean-up" << 0 << 0 << QStringList { kConstructed, kShown } << QString();
         QTest::newRow("session ends with SIGTERM: exit 0")
-            << "wait" << int(SIGTERM) << 0 << QStringList { kConstructed, kShown, kKept };
+            << "wait" << int(SIGTERM) << 0 << QStringList { kConstructed, kShown, kKept }
+            << QString();
         QTest::newRow("session ends with SIGHUP: exit 0")
-            << "wait" << int(SIGHUP) << 0 << QStringList { kConstructed, kShown, kKept };
+            << "wait" << int(SIGHUP) << 0 << QStringList { kConstructed, kShown, kKept }
+            << QString();
+        QTest::newRow("session ends while FormCreate's box is open: exit 0 once it is closed")
+            << "terminated-in-formcreate-box" << 0 << 0
+            << QStringList { kConstructed,
+                   boxLine(QStringLiteral("frame_probe"),
+                       QStringLiteral("The initial values cannot be set."),
+                       QStringLiteral("hidden")),
+                   kKept }
+            << QString();
     }
 
     void paths()
@@ -85,10 +109,27 @@ private slots:
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
 
         QString output = QString::fromUtf8(probe.readAllStandardOutput());
-        output.replace(QRegularExpression(QStringLiteral(" at [0-9A-F]{16}\\.")),
-            QStringLiteral(" at <address>."));
+        const QRegularExpression placeText(
+            QStringLiteral(" at ([0-9A-F]{%1})\\.").arg(2 * sizeof(void*)));
+        const QString place = placeText.match(output).captured(1);
+        output.replace(placeText, QStringLiteral(" at <place>."));
         QCOMPARE(output.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
         QCOMPARE(probe.exitCode(), exitCode);
+
+        QFETCH(QString, placeIn);
+        if (placeIn.isEmpty()) {
+            QVERIFY2(place.isEmpty() || place.count(QLatin1Char('0')) == place.size(),
+                qPrintable(place));
+        } else {
+            // The place names the function that raised the failure, as the
+            // debugger's tools read the program's file.
+            QProcess addr2line;
+            addr2line.start(QStringLiteral(ADDR2LINE),
+                { "-f", "-i", "-C", "-e", QStringLiteral(FRAME_PROBE), "0x" + place });
+            QVERIFY(addr2line.waitForFinished(30000));
+            const QString where = QString::fromUtf8(addr2line.readAllStandardOutput());
+            QVERIFY2(where.contains(placeIn), qPrintable(place + QLatin1String(": ") + where));
+        }
     }
 };
 

@@ -1,14 +1,24 @@
 // The program itself, driven from outside like a user with keys and mouse
 // through the X server and its window manager: every normal way out ends the
-// process with the exit code 0 and no box on the way, and while it runs the
-// program has exactly one window on screen.
+// process with the exit code 0 and no box on the way, also under a storm of
+// signals; while it runs the program has exactly one window on screen; without
+// a display it says so in one line and ends with the exit code 1, and
+// --version answers without one.
 #include "display_ready.h"
+#include "version.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -52,6 +62,116 @@ QPoint closeBoxOf(xcb_window_t window)
     return point;
 }
 
+// The processor time the process has used so far, in clock ticks.
+qint64 processorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The command name in parentheses may hold blanks; the fields after it
+    // do not. utime and stime are fields 14 and 15, so 12 and 13 after it.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 13 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// True once the process has ended: it is a zombie that nobody has reaped
+// yet (QProcess reaps it only in its own calls), or gone.
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// Sends the signals in turn as fast as kill() goes, at least `minimum` of
+// them and on until the process has ended, or for at most a minute. Until
+// QProcess reaps it the pid cannot be taken by another process.
+bool stormUntilEnded(qint64 pid, const QList<int>& kinds, int minimum)
+{
+    QDeadlineTimer watchdog(60000);
+    for (int sent = 0; !watchdog.hasExpired(); ++sent) {
+        ::kill(static_cast<pid_t>(pid), kinds[sent % kinds.size()]);
+        if (sent >= minimum && sent % 256 == 0 && processEnded(pid))
+            return true;
+    }
+    return false;
+}
+
+// Starts the program and finds its one window, activated.
+void startWithWindow(QProcess& serie, QString& window)
+{
+    serie.setProcessChannelMode(QProcess::ForwardedChannels);
+    serie.start(QStringLiteral(SERIE_PROGRAM), {});
+    QVERIFY(serie.waitForStarted());
+    const QString pid = QString::number(serie.processId());
+
+    // A search may fail halfway when some other window goes away meanwhile,
+    // so it is repeated until the program's window is there.
+    QStringList windows;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            windows = xdotool({ "search", "--onlyvisible", "--pid", pid })
+                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return !windows.isEmpty();
+        },
+        30000);
+    QVERIFY2(found, "no window of the program");
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(xdotool({ "getwindowname", windows[0] }), QStringLiteral("Form1"));
+    xdotool({ "windowactivate", "--sync", windows[0] });
+    window = windows[0];
+}
+
+// An X display number that no server has: neither its socket nor its lock.
+// A socket that listens at a path and never accepts: the kernel completes
+// every connection, and nobody ever reads what the client says.
+class SilentListener {
+public:
+    SilentListener() = default;
+    ~SilentListener()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(path_.c_str());
+        }
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    bool listen(const std::string& path)
+    {
+        sockaddr_un address {};
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        path_ = path;
+        return fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::listen(fd_, 8) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Stands in the table for a display that a test makes itself.
+const QString kSilentX11 = QStringLiteral("silent-x11");
+
+QString deadX11Display()
+{
+    for (int n = 200; n < 300; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    }
+    return {};
+}
+
 } // namespace
 
 class SerieExitTest : public QObject {
@@ -88,30 +208,15 @@ private slots:
         QFETCH(int, signal);
 
         QProcess serie;
-        serie.setProcessChannelMode(QProcess::ForwardedChannels);
-        serie.start(QStringLiteral(SERIE_PROGRAM), {});
-        QVERIFY(serie.waitForStarted());
-        const QString pid = QString::number(serie.processId());
-
-        // A search may fail halfway when some other window goes away meanwhile,
-        // so it is repeated until the program's window is there.
-        QStringList windows;
-        const bool found = QTest::qWaitFor(
-            [&] {
-                windows = xdotool({ "search", "--onlyvisible", "--pid", pid })
-                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                return !windows.isEmpty();
-            },
-            30000);
-        QVERIFY2(found, "no window of the program");
-        QCOMPARE(windows.size(), 1);
-        QCOMPARE(xdotool({ "getwindowname", windows[0] }), QStringLiteral("Form1"));
-        xdotool({ "windowactivate", "--sync", windows[0] });
+        QString window;
+        startWithWindow(serie, window);
+        if (QTest::currentTestFailed())
+            return;
 
         if (way == QLatin1String("keys")) {
             xdotool(QStringList { "key", "--clearmodifiers" } + keys);
         } else if (way == QLatin1String("close box")) {
-            const QPoint closeBox = closeBoxOf(windows[0].toUInt());
+            const QPoint closeBox = closeBoxOf(window.toUInt());
             xdotool({ "mousemove", QString::number(closeBox.x()), QString::number(closeBox.y()),
                 "click", "1" });
         } else {
@@ -122,6 +227,166 @@ private slots:
         QVERIFY2(serie.waitForFinished(30000), "the program did not end");
         QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
         QCOMPARE(serie.exitCode(), 0);
+    }
+
+    // --version answers without a window, so also where there is no display.
+    void version_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withDisplay");
+        QTest::newRow("no display") << QStringList { "--version" } << false;
+        QTest::newRow("after Qt's own options")
+            << QStringList { "-qwindowgeometry", "200x100+0+0", "--version" } << true;
+    }
+
+    void version()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withDisplay);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!withDisplay) {
+            for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+                environment.remove(QString::fromLatin1(name));
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SERIE_PROGRAM), arguments);
+        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray("serie ") + serie::kVersion + '\n');
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
+
+    // Signals sent back to back, as fast as a loop of kill() goes, from before
+    // the program begins to end until it has ended: none may block it, keep
+    // it from ending, or end it by the signal once its loop has returned.
+    void signalStorm_data()
+    {
+        QTest::addColumn<bool>("calculating");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<int>("count");
+        const QList<int> term { SIGTERM };
+        const QList<int> hangUp { SIGHUP };
+        const QList<int> both { SIGTERM, SIGHUP };
+        QTest::newRow("idle: SIGTERM storm") << false << term << 2000;
+        QTest::newRow("idle: SIGHUP storm") << false << hangUp << 2000;
+        QTest::newRow("idle: SIGTERM and SIGHUP in turn") << false << both << 2000;
+        QTest::newRow("calculating: SIGTERM storm") << true << term << 2000;
+        QTest::newRow("calculating: SIGHUP storm") << true << hangUp << 2000;
+        QTest::newRow("calculating: SIGTERM and SIGHUP in turn") << true << both << 2000;
+    }
+
+    void signalStorm()
+    {
+        QFETCH(bool, calculating);
+        QFETCH(QList<int>, sent);
+        QFETCH(int, count);
+
+        QProcess serie;
+        QString window;
+        startWithWindow(serie, window);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 pid = serie.processId();
+
+        if (calculating) {
+            // X = 1, n = 30000000: about a second of work, a long text. The
+            // storm starts once the command is seen using the processor.
+            const qint64 idle = processorTicks(pid);
+            xdotool({ "key", "--clearmodifiers", "1", "Tab", "3", "0", "0", "0", "0", "0", "0", "0",
+                "alt+a" });
+            QVERIFY2(QTest::qWaitFor([&] { return processorTicks(pid) >= idle + 10; }, 30000),
+                "the calculation did not start");
+        }
+        QVERIFY2(stormUntilEnded(pid, sent, count), "the program did not end");
+        QVERIFY(serie.waitForFinished(60000));
+        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(serie.exitCode(), 0);
+    }
+
+    // Without a display Qt finds no platform to start; the program says so in
+    // one line naming the variables a display is found by, and ends with the
+    // exit code 1: no abort, no core.
+    void noDisplay_data()
+    {
+        QTest::addColumn<QStringList>("unset");
+        QTest::addColumn<QStringList>("set");
+        QTest::addColumn<QStringList>("named");
+        const QString deadX11 = deadX11Display();
+        QVERIFY(!deadX11.isEmpty());
+        const QString deadWayland = QStringLiteral("serie-test-no-compositor");
+        const QStringList both { "DISPLAY", "WAYLAND_DISPLAY" };
+
+        QTest::newRow("neither DISPLAY nor WAYLAND_DISPLAY set")
+            << QStringList { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" } << QStringList()
+            << both;
+        QTest::newRow("xcb asked for, DISPLAY not set")
+            << QStringList { "DISPLAY", "WAYLAND_DISPLAY" } << QStringList { "QT_QPA_PLATFORM=xcb" }
+            << both;
+        QTest::newRow("DISPLAY names no server")
+            << QStringList { "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }
+            << QStringList { "DISPLAY=" + deadX11 } << both + QStringList { deadX11 };
+        QTest::newRow("WAYLAND_DISPLAY names no compositor")
+            << QStringList { "DISPLAY", "QT_QPA_PLATFORM" }
+            << QStringList { "WAYLAND_DISPLAY=" + deadWayland, "XDG_RUNTIME_DIR=/tmp" }
+            << both + QStringList { deadWayland };
+        QTest::newRow("WAYLAND_DISPLAY set, no XDG_RUNTIME_DIR")
+            << QStringList { "DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR" }
+            << QStringList { "WAYLAND_DISPLAY=" + deadWayland } << both;
+        QTest::newRow("wayland asked for, no compositor")
+            << QStringList { "DISPLAY" }
+            << QStringList { "QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + deadWayland,
+                   "XDG_RUNTIME_DIR=/tmp" }
+            << both;
+        // An X server that takes the connection and never answers: the start
+        // gives up after its limit instead of waiting for good.
+        QTest::newRow("DISPLAY names a server that never answers")
+            << QStringList { "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }
+            << QStringList { "DISPLAY=" + kSilentX11 } << both;
+        QTest::newRow("both name nothing")
+            << QStringList { "QT_QPA_PLATFORM" }
+            << QStringList { "DISPLAY=" + deadX11, "WAYLAND_DISPLAY=" + deadWayland,
+                   "XDG_RUNTIME_DIR=/tmp" }
+            << both + QStringList { deadX11, deadWayland };
+    }
+
+    void noDisplay()
+    {
+        QFETCH(QStringList, unset);
+        QFETCH(QStringList, set);
+        QFETCH(QStringList, named);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unset)
+            environment.remove(name);
+        for (const QString& assignment : set)
+            environment.insert(assignment.section(QLatin1Char('='), 0, 0),
+                assignment.section(QLatin1Char('='), 1));
+        SilentListener silentX11;
+        if (environment.value(QStringLiteral("DISPLAY")) == kSilentX11) {
+            const QString display = deadX11Display();
+            QVERIFY(!display.isEmpty());
+            ::mkdir("/tmp/.X11-unix", 01777);
+            QVERIFY(silentX11.listen("/tmp/.X11-unix/X" + display.mid(1).toStdString()));
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        }
+        QProcess serie;
+        serie.setProcessEnvironment(environment);
+        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        QVERIFY(serie.waitForStarted());
+        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
+
+        const QString errors = QString::fromLocal8Bit(serie.readAllStandardError());
+        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(serie.exitCode(), 1);
+        QVERIFY2(errors.endsWith(QLatin1Char('\n')) && errors.count(QLatin1Char('\n')) == 1,
+            qPrintable(errors));
+        QVERIFY2(errors.contains(QLatin1String("no display")), qPrintable(errors));
+        for (const QString& name : named)
+            QVERIFY2(errors.contains(name), qPrintable(name + QLatin1String(" in: ") + errors));
+        QVERIFY(serie.readAllStandardOutput().isEmpty());
     }
 };
 

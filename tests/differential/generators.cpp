@@ -76,7 +76,7 @@ long long exponentValue(Random& random)
     case 1:
         return static_cast<long long>(below(random, 600));
     case 2:
-        return static_cast<long long>(4900 + below(random, 200));
+        return 4900 + static_cast<long long>(below(random, 200));
     default:
         return static_cast<long long>(below(random, 50000));
     }

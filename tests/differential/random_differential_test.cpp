@@ -12,6 +12,7 @@
 #include "generators.h"
 #include "models.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -23,7 +24,10 @@ namespace {
 constexpr std::uint64_t kSeeds[] = { 20261215, 1, 0x5e1e5eed, 987654321 };
 constexpr int kMaxMismatches = 10;
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 // The x87 format's 10 bytes; the rest of a long double is padding.
 bool sameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }

@@ -54,14 +54,29 @@ check overflow-two 1 "" "Floating point overflow." -- 2 1023
 # About 37.5 GB of text: more than the machine can give, so it fails at once.
 check out-of-memory 1 "" "Out of memory." -- 1 2147483647
 
-# Usage errors.
+# --help and --version: their text on standard output, exit 0; exit 1 when it
+# cannot be written.
 usage_head="usage: serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT"
 "$eval_bin" --help >"$out" 2>"$err"
-if [ $? -eq 0 ] && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ]; then
+if [ $? -eq 0 ] && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ] \
+    && grep -qE '^  --version +' "$out"; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1)) && echo "FAIL help"
 fi
+# The version is the project's, as CMakeLists.txt declares it.
+version=$(sed -n 's/^project(serie VERSION \([^ ]*\) .*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+check version 0 "serie-eval $version" "" -- --version
+check version-before-texts 0 "serie-eval $version" "" -- --version 1 2
+"$eval_bin" --version >/dev/full 2>"$err"
+code=$?
+if [ $code -eq 1 ] && [ -s "$err" ]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)) && echo "FAIL version to a full device: exit $code"
+fi
+
+# Usage errors.
 for args in "1" "1 2 3" "--decimal-separator=ab 1 2" "--decimal-separator= 1 2" "--bogus 1 2"; do
     # shellcheck disable=SC2086
     "$eval_bin" $args >"$out" 2>"$err"

@@ -1,7 +1,8 @@
 // What a user can paste into the calculator window: texts of megabytes,
 // control characters, bytes that are no UTF-8, a separator or a sign alone.
-// Each is taken whole, answered with its warning or its result, and leaves
-// the window usable. The times of the large cases are printed, never checked.
+// Each is taken whole up to its first line break, answered with its warning
+// or its result, and leaves the window usable. The times of the large cases
+// are printed, never checked.
 #include "calculator_driver.h"
 #include "window_test_support.h"
 
@@ -45,6 +46,15 @@ void putOnClipboard(const QByteArray& bytes)
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/plain"), bytes);
     QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// A one-line box keeps what comes before the first line break.
+QString firstLine(const QString& text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        ++end;
+    return text.left(end);
 }
 
 QString withSeparator(const char* text, char separator)
@@ -108,6 +118,7 @@ void HostileInputTest::pasted_data()
     QTest::newRow("X: 10 MB of zeros, then 5 and a blank") << true << no << QByteArray("0") << 10 * kMiB << QByteArray("5 ") << '.' << none << x5 << "F(X) = 155.00";
     QTest::newRow("X: 10 MB of blanks, then 2") << true << no << QByteArray(" ") << 10 * kMiB << QByteArray("2") << '.' << none << x2 << "F(X) = 14.00";
     QTest::newRow("X: 10 MB of garbage") << true << no << QByteArray("#a~-E.$,") << 10 * kMiB << no << '.' << kReal << none << none;
+    QTest::newRow("X: 10 MB of zeros, then .5 and 10 MB of lines") << true << no << QByteArray("0") << 10 * kMiB << QByteArray(".5\n") + QByteArray(10 * kMiB, '\n') << '.' << none << x05 << "F(X) = 0.88";
     QTest::newRow("X: 10 MB of zeros, then a letter") << true << QByteArray("1.") << QByteArray("0") << 10 * kMiB << QByteArray("x") << '.' << kReal << none << none;
 
     // Megabytes in n.
@@ -124,12 +135,13 @@ void HostileInputTest::pasted_data()
     QTest::newRow("X: tab before") << true << QByteArray("\t2") << no << qsizetype(0) << no << '.' << kReal << none << none;
     QTest::newRow("X: NUL after") << true << QByteArray("2\0", 2) << no << qsizetype(0) << no << '.' << kReal << none << none;
     QTest::newRow("X: NUL before") << true << QByteArray("\0" "2", 2) << no << qsizetype(0) << no << '.' << kReal << none << none;
-    QTest::newRow("X: newline after") << true << QByteArray("2\n") << no << qsizetype(0) << no << '.' << kReal << none << none;
+    QTest::newRow("X: newline after") << true << QByteArray("2\n") << no << qsizetype(0) << no << '.' << none << x2 << "F(X) = 14.00";
     QTest::newRow("X: DEL after") << true << QByteArray("2\x7f") << no << qsizetype(0) << no << '.' << kReal << none << none;
     QTest::newRow("X: escape before") << true << QByteArray("\x1b" "2") << no << qsizetype(0) << no << '.' << kReal << none << none;
     QTest::newRow("n: tab before") << false << QByteArray("\t3") << no << qsizetype(0) << no << '.' << kInteger << none << none;
     QTest::newRow("n: NUL inside") << false << QByteArray("1\0" "2", 3) << no << qsizetype(0) << no << '.' << kInteger << none << none;
-    QTest::newRow("n: CR LF after") << false << QByteArray("3\r\n") << no << qsizetype(0) << no << '.' << kInteger << none << none;
+    QTest::newRow("n: CR LF after") << false << QByteArray("3\r\n") << no << qsizetype(0) << no << '.' << none << x2 << "F(X) = 14.00";
+    QTest::newRow("n: a line break first") << false << QByteArray("\n3") << no << qsizetype(0) << no << '.' << kInteger << none << none;
     QTest::newRow("n: DEL after") << false << QByteArray("3\x7f") << no << qsizetype(0) << no << '.' << kInteger << none << none;
     QTest::newRow("n: escape before") << false << QByteArray("\x1b" "3") << no << qsizetype(0) << no << '.' << kInteger << none << none;
 
@@ -188,8 +200,9 @@ void HostileInputTest::pasted()
     target->selectAll();
     target->paste();
     const qint64 pasteMs = clock.restart();
-    // Taken whole: no byte dropped, none cut off, invalid bytes replaced.
-    const QString expectedText = QString::fromUtf8(bytes);
+    // Taken up to the first line break: no byte dropped before it, invalid
+    // bytes replaced.
+    const QString expectedText = firstLine(QString::fromUtf8(bytes));
     QVERIFY2(target->text() == expectedText,
         qPrintable(QStringLiteral("the box holds %1 characters of %2")
                        .arg(target->text().size())
@@ -220,8 +233,10 @@ void HostileInputTest::pasted()
         QCOMPARE(driver_->label4(), shown4);
         // The offending box, all of its text selected for the next keystroke.
         QTRY_COMPARE(QApplication::focusWidget(), target);
-        QCOMPARE(target->selectionStart(), 0);
-        QCOMPARE(target->selectionLength(), target->text().size());
+        if (!target->text().isEmpty()) {
+            QCOMPARE(target->selectionStart(), 0);
+            QCOMPARE(target->selectionLength(), target->text().size());
+        }
     }
 
     // Usable afterwards: the next calculation is right.

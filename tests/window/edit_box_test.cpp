@@ -31,7 +31,7 @@ void EditBoxTest::longTextLooksLikeItsVisibleStretch_data()
     QTest::newRow("digits, cursor at the end") << "" << "0" << "12345" << true << false;
     QTest::newRow("digits, cursor at the start") << "12345" << "0" << "" << false << false;
     QTest::newRow("blanks, cursor at the end") << "" << " " << "2.5" << true << false;
-    QTest::newRow("control characters shown as blanks") << "" << "\t\n\x1b" << "7" << true << false;
+    QTest::newRow("control characters shown as blanks") << "" << "\t\x0b\x1b" << "7" << true << false;
     QTest::newRow("letters of two halves, cursor at the end") << "" << QString::fromUtf8("\xf0\x9d\x9f\x8f") << "1" << true << false;
     QTest::newRow("digits, all selected") << "" << "0" << "12345" << true << true;
     QTest::newRow("blanks, all selected") << "" << " " << "2.5" << true << true;

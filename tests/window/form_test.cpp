@@ -9,8 +9,13 @@
 #include "window/series_label.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +24,7 @@
 #include <core/regional_settings.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -29,6 +35,34 @@ void noteFailure(std::exception_ptr failure) noexcept
 {
     reportedFailure = failure;
     cursorBusyWhenReported = QApplication::overrideCursor() != nullptr;
+}
+
+// How many pixels of an image have a colour in which the window draws
+// selected text, in the active window or in another one.
+qsizetype highlightPixels(const QImage& image, const QPalette& palette)
+{
+    const QRgb active = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb inactive = palette.color(QPalette::Inactive, QPalette::Highlight).rgb();
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    qsizetype count = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb pixel = pixels.pixel(x, y);
+            count += pixel == active || pixel == inactive;
+        }
+    }
+    return count;
+}
+
+// What the box paints now, and what the X server shows of it.
+QImage painted(QWidget* box) { return box->grab().toImage(); }
+
+QImage onScreen(QWidget* box)
+{
+    const QPoint corner = box->mapToGlobal(QPoint(0, 0));
+    return box->screen()
+        ->grabWindow(0, corner.x(), corner.y(), box->width(), box->height())
+        .toImage();
 }
 
 QString label3Text(const QWidget* form)
@@ -53,6 +87,10 @@ private slots:
     void layout();
     void keyboard_data();
     void keyboard();
+    void pastedText_data();
+    void pastedText();
+    void selectionShowsOnlyWithFocusInActiveWindow_data();
+    void selectionShowsOnlyWithFocusInActiveWindow();
     void clickIntoEditSelectsNothing();
     void doubleClickCalculatesTwice();
     void calculation_data();
@@ -171,8 +209,9 @@ void FormTest::layout()
 }
 
 // What a key does: "calc" or "exit" (that button pressed, focus where it
-// was), "none", "type:<text>" (the edit box's text afterwards), or
-// "focus:<control>".
+// was), "none" (nothing at all: an edit box keeps its whole text selected),
+// "type:<text>" (the edit box's text afterwards), "caret:<position>" (the
+// selection gone, the caret moved), or "focus:<control>".
 void FormTest::keyboard_data()
 {
     QTest::addColumn<QString>("from");
@@ -229,12 +268,30 @@ void FormTest::keyboard_data()
     QTest::newRow("Shift+Tab on BtnCalc") << "BtnCalc" << int(Qt::Key_Backtab) << shift << "" << "focus:Edit2";
     QTest::newRow("Ctrl+Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << ctrl << "\t" << "none";
 
+    QTest::newRow("Alt+Tab in Edit1") << "Edit1" << int(Qt::Key_Tab) << alt << "\t" << "none";
+    QTest::newRow("Alt+Shift+Tab on BtnCalc") << "BtnCalc" << int(Qt::Key_Backtab) << (alt | shift) << "" << "none";
+
     QTest::newRow("Right on BtnCalc") << "BtnCalc" << int(Qt::Key_Right) << none << "" << "focus:BtnCancel";
     QTest::newRow("Down on BtnCancel") << "BtnCancel" << int(Qt::Key_Down) << none << "" << "focus:Edit1";
     QTest::newRow("Left on BtnCalc") << "BtnCalc" << int(Qt::Key_Left) << none << "" << "focus:Edit2";
     QTest::newRow("Up on BtnCancel") << "BtnCancel" << int(Qt::Key_Up) << none << "" << "focus:BtnCalc";
-    QTest::newRow("Left in Edit1") << "Edit1" << int(Qt::Key_Left) << none << "" << "none";
+    QTest::newRow("Ctrl+Right on BtnCalc") << "BtnCalc" << int(Qt::Key_Right) << ctrl << "" << "focus:BtnCancel";
+    QTest::newRow("Shift+Up on BtnCalc") << "BtnCalc" << int(Qt::Key_Up) << shift << "" << "focus:Edit2";
+    QTest::newRow("keypad Left on BtnCancel") << "BtnCancel" << int(Qt::Key_Left) << keypad << "" << "focus:BtnCalc";
+    QTest::newRow("Left in Edit1") << "Edit1" << int(Qt::Key_Left) << none << "" << "caret:0";
     QTest::newRow("Down in Edit2") << "Edit2" << int(Qt::Key_Down) << none << "" << "none";
+
+    // With Alt held the window leaves the arrow keys alone, and an edit box
+    // does not move its caret either.
+    const std::pair<int, const char*> arrows[] = { { Qt::Key_Left, "Left" }, { Qt::Key_Right, "Right" },
+        { Qt::Key_Up, "Up" }, { Qt::Key_Down, "Down" } };
+    for (const char* from : { "Edit1", "Edit2", "BtnCalc", "BtnCancel" }) {
+        for (const auto& [key, name] : arrows) {
+            QTest::addRow("Alt+%s on %s", name, from) << QString::fromLatin1(from) << key << alt << "" << "none";
+            QTest::addRow("Alt+Ctrl+%s on %s", name, from) << QString::fromLatin1(from) << key << (alt | ctrl) << "" << "none";
+        }
+        QTest::addRow("keypad Alt+Right on %s", from) << QString::fromLatin1(from) << int(Qt::Key_Right) << (alt | keypad) << "" << "none";
+    }
     // clang-format on
 }
 
@@ -278,12 +335,169 @@ void FormTest::keyboard()
         return;
     }
     QCOMPARE(QApplication::focusWidget(), start);
+    auto* edit = qobject_cast<QLineEdit*>(start);
     if (effect.startsWith(QLatin1String("type:"))) {
-        QCOMPARE(qobject_cast<QLineEdit*>(start)->text(), effect.mid(5));
+        QCOMPARE(edit->text(), effect.mid(5));
         return;
     }
     QCOMPARE(edit1->text(), QStringLiteral("0"));
     QCOMPARE(edit2->text(), QStringLiteral("1"));
+    if (effect.startsWith(QLatin1String("caret:"))) {
+        QVERIFY(!edit->hasSelectedText());
+        QCOMPARE(edit->cursorPosition(), effect.mid(6).toInt());
+    } else if (edit != nullptr) {
+        QCOMPARE(edit->selectedText(), edit->text());
+    }
+}
+
+// A text put into Edit1 by one of the ways a user pastes; "|" in `before`
+// and `after` is the caret. Then "Calcular", with n = 1: the result, or the
+// warning that X gets.
+void FormTest::pastedText_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("answer");
+
+    const QString real = QStringLiteral("Introduzca un Nro Real");
+    // clang-format off
+    for (const char* way : { "Ctrl+V", "Shift+Insert", "context menu", "middle click", "drop" }) {
+        const QString w = QLatin1String(way);
+        QTest::addRow("%s: LF after", way) << w << "|" << "2.5\n" << "2.5|" << "F(X) = 2.50";
+        QTest::addRow("%s: CR LF after", way) << w << "|" << "2.5\r\n" << "2.5|" << "F(X) = 2.50";
+        QTest::addRow("%s: CR, then a second line", way) << w << "|" << "2.5\r7" << "2.5|" << "F(X) = 2.50";
+        QTest::addRow("%s: LF, then lines", way) << w << "|" << "-3\n4\n\n5" << "-3|" << "F(X) = -3.00";
+        QTest::addRow("%s: a line break first", way) << w << "|" << "\n2.5" << "|" << real;
+        QTest::addRow("%s: no line break", way) << w << "|" << "2.5" << "2.5|" << "F(X) = 2.50";
+        QTest::addRow("%s: a tab is no line break", way) << w << "|" << "2.5\t" << "2.5\t|" << real;
+        QTest::addRow("%s: into the middle", way) << w << "1|9" << "2\n5" << "12|9" << "F(X) = 129.00";
+    }
+    // clang-format on
+}
+
+void FormTest::pastedText()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(QString, answer);
+
+    auto* edit1 = control<QLineEdit>("Edit1");
+    QTRY_COMPARE(QApplication::focusWidget(), edit1);
+    edit1->setText(QString(before).remove(u'|'));
+    edit1->setCursorPosition(static_cast<int>(before.indexOf(u'|')));
+    // Where a click puts the caret where it is now.
+    const QPoint caret = [edit1] {
+        const int position = edit1->cursorPosition();
+        const int y = edit1->height() / 2;
+        int x = 0;
+        while (x < edit1->width() && edit1->cursorPositionAt(QPoint(x, y)) < position)
+            ++x;
+        return QPoint(x, y);
+    }();
+
+    if (way == QLatin1String("middle click")) {
+        QGuiApplication::clipboard()->setText(pasted, QClipboard::Selection);
+        QVERIFY(QGuiApplication::clipboard()->supportsSelection());
+        QTest::mouseClick(edit1, Qt::MiddleButton, {}, caret);
+    } else if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(pasted);
+        QDragEnterEvent enter(caret, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit1, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(caret, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(edit1, &drop);
+        QVERIFY(drop.isAccepted());
+    } else {
+        QGuiApplication::clipboard()->setText(pasted);
+        if (way == QLatin1String("Ctrl+V")) {
+            QTest::keyClick(edit1, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == QLatin1String("Shift+Insert")) {
+            QTest::keyClick(edit1, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, caret, edit1->mapToGlobal(caret));
+            QApplication::sendEvent(edit1, &menuEvent);
+            QMenu* menu = nullptr;
+            QTRY_VERIFY(
+                (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+            // Found by its text: Qt names the menu's actions by nothing else.
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(QLatin1String("&Paste")))
+                    paste = action;
+            }
+            QVERIFY(paste != nullptr);
+            QVERIFY(paste->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+    }
+    QCOMPARE(edit1->text(), QString(after).remove(u'|'));
+    QCOMPARE(edit1->cursorPosition(), after.indexOf(u'|'));
+
+    ModalBoxCloser closer;
+    control<QPushButton>("BtnCalc")->click();
+    if (answer.startsWith(QLatin1String("F(X)"))) {
+        QCOMPARE(control<QLabel>("Label4")->text(), answer);
+        QVERIFY(!closer.box().seen);
+    } else {
+        QVERIFY(closer.box().seen);
+        QCOMPARE(closer.box().text, answer);
+    }
+}
+
+void FormTest::selectionShowsOnlyWithFocusInActiveWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the initial 0") << QStringLiteral("0");
+    QTest::newRow("a text too long for QLineEdit to paint")
+        << QLatin1Char('1') + QString(70000, QLatin1Char('0'));
+}
+
+void FormTest::selectionShowsOnlyWithFocusInActiveWindow()
+{
+    QFETCH(QString, text);
+
+    auto* edit1 = control<QLineEdit>("Edit1");
+    auto* edit2 = control<QLineEdit>("Edit2");
+    const QPalette colours = form_->palette();
+    QVERIFY(colours.color(QPalette::Inactive, QPalette::Highlight)
+        != colours.color(QPalette::Inactive, QPalette::Base));
+    QTRY_COMPARE(QApplication::focusWidget(), edit1);
+    edit1->setText(text);
+    edit1->selectAll();
+    QVERIFY(highlightPixels(painted(edit1), colours) > 0);
+    QTRY_VERIFY(highlightPixels(onScreen(edit1), colours) > 0);
+
+    // A box without the focus keeps its selection unseen.
+    edit2->setSelection(0, 1);
+    QCOMPARE(edit2->selectedText(), QStringLiteral("1"));
+    QCOMPARE(highlightPixels(painted(edit2), colours), 0);
+
+    // Another window active: the selection is kept, and not shown.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.setGeometry(900, 500, 200, 100);
+    QVERIFY(showActive(&other));
+    QVERIFY(!form_->isActiveWindow());
+    QVERIFY(
+        !other.frameGeometry().intersects(QRect(edit1->mapToGlobal(QPoint(0, 0)), edit1->size())));
+    QCOMPARE(edit1->selectedText(), text);
+    QCOMPARE(highlightPixels(painted(edit1), colours), 0);
+    QTRY_COMPARE(highlightPixels(onScreen(edit1), colours), 0);
+
+    // Back in the window, the selection shows again, in the box with the focus.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), edit1);
+    QCOMPARE(edit1->selectedText(), text);
+    QVERIFY(highlightPixels(painted(edit1), colours) > 0);
+    QTRY_VERIFY(highlightPixels(onScreen(edit1), colours) > 0);
+    QCOMPARE(highlightPixels(painted(edit2), colours), 0);
 }
 
 void FormTest::clickIntoEditSelectsNothing()

@@ -1,0 +1,35 @@
+// Starting the window system. Without a display, Qt finds no platform it can
+// start, says so in several lines that advise reinstalling, and aborts with a
+// core dump. The program instead says in one line that there is no display to
+// show the window on and ends with the exit code 1:
+//
+//   serie: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set
+//   serie: no display to show the window on: none answers at DISPLAY=:99 (WAYLAND_DISPLAY is not
+//   set)
+//
+// Any other failure to start (a platform named by QT_QPA_PLATFORM that is not
+// a display's, say) shows what Qt and the libraries said, also with the exit
+// code 1 and no abort. A start that succeeds loses nothing of what was said
+// meanwhile: it is written out afterwards.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace serie::app {
+
+// Call right before the application object is constructed, with the same
+// arguments: until endPlatformStart(), Qt's messages are held back and what
+// the libraries write to standard error is kept aside.
+void beginPlatformStart(int argc, char** argv);
+
+// Call once the application object exists, or when its construction has
+// thrown: writes out what was held back and kept aside.
+void endPlatformStart() noexcept;
+
+// The one line, without its line break. `display` and `waylandDisplay` are
+// the variables' values, null or empty when not set.
+std::string noDisplayLine(
+    std::string_view program, const char* display, const char* waylandDisplay);
+
+} // namespace serie::app
