@@ -57,6 +57,10 @@ qsizetype highlightPixels(const QImage& image, const QPalette& palette)
 // What the box paints now, and what the X server shows of it.
 QImage painted(QWidget* box) { return box->grab().toImage(); }
 
+// A Wayland client cannot read the screen, and there the screen shows the
+// very buffer the window painted.
+bool screenReadable() { return QGuiApplication::platformName() != QLatin1String("wayland"); }
+
 QImage onScreen(QWidget* box)
 {
     const QPoint corner = box->mapToGlobal(QPoint(0, 0));
@@ -400,6 +404,11 @@ void FormTest::pastedText()
     }();
 
     if (way == QLatin1String("middle click")) {
+        // weston offers Wayland clients no selection clipboard (GNOME's and
+        // KDE's compositors do): there is nothing for a middle click to paste.
+        if (!QGuiApplication::clipboard()->supportsSelection()
+            && QGuiApplication::platformName() == QLatin1String("wayland"))
+            QSKIP("this compositor has no selection clipboard");
         QGuiApplication::clipboard()->setText(pasted, QClipboard::Selection);
         QVERIFY(QGuiApplication::clipboard()->supportsSelection());
         QTest::mouseClick(edit1, Qt::MiddleButton, {}, caret);
@@ -471,7 +480,8 @@ void FormTest::selectionShowsOnlyWithFocusInActiveWindow()
     edit1->setText(text);
     edit1->selectAll();
     QVERIFY(highlightPixels(painted(edit1), colours) > 0);
-    QTRY_VERIFY(highlightPixels(onScreen(edit1), colours) > 0);
+    if (screenReadable())
+        QTRY_VERIFY(highlightPixels(onScreen(edit1), colours) > 0);
 
     // A box without the focus keeps its selection unseen.
     edit2->setSelection(0, 1);
@@ -484,19 +494,24 @@ void FormTest::selectionShowsOnlyWithFocusInActiveWindow()
     other.setGeometry(900, 500, 200, 100);
     QVERIFY(showActive(&other));
     QVERIFY(!form_->isActiveWindow());
-    QVERIFY(
-        !other.frameGeometry().intersects(QRect(edit1->mapToGlobal(QPoint(0, 0)), edit1->size())));
     QCOMPARE(edit1->selectedText(), text);
     QCOMPARE(highlightPixels(painted(edit1), colours), 0);
-    QTRY_COMPARE(highlightPixels(onScreen(edit1), colours), 0);
+    if (screenReadable()) {
+        QVERIFY(!other.frameGeometry().intersects(
+            QRect(edit1->mapToGlobal(QPoint(0, 0)), edit1->size())));
+        QTRY_COMPARE(highlightPixels(onScreen(edit1), colours), 0);
+    }
 
-    // Back in the window, the selection shows again, in the box with the focus.
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    // Back in the window, the selection shows again, in the box with the
+    // focus. The other window goes away: a Wayland client cannot activate
+    // itself, and the window system gives the activation back.
+    other.close();
+    QTRY_COMPARE(QApplication::activeWindow(), form_.get());
     QTRY_COMPARE(QApplication::focusWidget(), edit1);
     QCOMPARE(edit1->selectedText(), text);
     QVERIFY(highlightPixels(painted(edit1), colours) > 0);
-    QTRY_VERIFY(highlightPixels(onScreen(edit1), colours) > 0);
+    if (screenReadable())
+        QTRY_VERIFY(highlightPixels(onScreen(edit1), colours) > 0);
     QCOMPARE(highlightPixels(painted(edit2), colours), 0);
 }
 
