@@ -64,8 +64,8 @@ int keyCode(const QString& name)
 {
     static const QHash<QString, int> codes { { "alt", KEY_LEFTALT }, { "shift", KEY_LEFTSHIFT },
         { "Escape", KEY_ESC }, { "Tab", KEY_TAB }, { "Return", KEY_ENTER }, { "space", KEY_SPACE },
-        { "Right", KEY_RIGHT }, { "a", KEY_A }, { "l", KEY_L }, { "x", KEY_X }, { "0", KEY_0 },
-        { "1", KEY_1 }, { "5", KEY_5 } };
+        { "Left", KEY_LEFT }, { "Right", KEY_RIGHT }, { "a", KEY_A }, { "l", KEY_L },
+        { "x", KEY_X }, { "0", KEY_0 }, { "1", KEY_1 }, { "5", KEY_5 } };
     return codes.value(name, -1);
 }
 
@@ -286,6 +286,8 @@ void SerieWaylandTest::normalEnd_data()
     QTest::newRow("plain l on Calcular") << "keys" << QStringList { "Tab", "Tab", "l" } << 0;
     QTest::newRow("Right from Calcular to Salir, Enter")
         << "keys" << QStringList { "Tab", "Tab", "Right", "Return" } << 0;
+    QTest::newRow("Alt+Left leaves the focus on Salir, Enter")
+        << "keys" << QStringList { "Tab", "Tab", "Tab", "alt+Left", "Return" } << 0;
     QTest::newRow("Shift+Tab from Edit1 to Salir, Enter")
         << "keys" << QStringList { "shift+Tab", "Return" } << 0;
     // What a task bar's close entry, or a session that ends, sends.
