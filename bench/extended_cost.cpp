@@ -4,10 +4,10 @@
 // (long double, or SoftExtended with SERIE_PORTABLE_EXTENDED=ON); compare two
 // builds, as scripts/bench-extended.sh does. SumOfPowers: the arithmetic
 // alone, the core's squares and running sum, with both types in one binary.
-#include "core/extended.h"
+#include "core/extended/extended.h"
 #include "core/numeric_environment.h"
 #include "core/series.h"
-#include "core/soft_extended.h"
+#include "core/extended/soft_extended.h"
 
 #include <benchmark/benchmark.h>
 

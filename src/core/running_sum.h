@@ -11,8 +11,8 @@
 // NaN, so a loop can check once, with throwIfOverflowed, after many steps.
 #pragma once
 
-#include "extended.h"
-#include "failure.h"
+#include "core/extended/extended.h"
+#include "core/failure.h"
 
 #include <bit>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "core/series.h"
 
 #include "core/failure.h"
-#include "core/memory_budget.h"
-#include "core/sum_of_powers.h"
+#include "core/large_n/memory_budget.h"
+#include "core/large_n/sum_of_powers.h"
 #include "core/two_decimal.h"
 
 #include <algorithm>

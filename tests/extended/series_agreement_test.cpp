@@ -1,7 +1,7 @@
 // The whole calculation in the extended format the build selected, against
 // the documented worked examples everywhere, and against the same running
 // sums computed with the x87 unit where there is one.
-#include "core/extended.h"
+#include "core/extended/extended.h"
 #include "core/failure.h"
 #include "core/series.h"
 #include "extended_test_support.h"

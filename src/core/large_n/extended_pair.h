@@ -11,7 +11,7 @@
 //   toPair(0.1L) -> { 0.1, 0.1L - 0.1 }   toPair(2^1024) -> no pair
 #pragma once
 
-#include "extended.h"
+#include "core/extended/extended.h"
 
 #include <cmath>
 
