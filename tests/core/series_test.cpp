@@ -1,4 +1,5 @@
 #include "core/failure.h"
+#include "core/large_n/series_length.h"
 #include "core/power.h"
 #include "core/series.h"
 #include "core/two_decimal.h"
