@@ -5,9 +5,9 @@
 // builds, as scripts/bench-extended.sh does. SumOfPowers: the arithmetic
 // alone, the core's squares and running sum, with both types in one binary.
 #include "core/extended/extended.h"
+#include "core/extended/soft_extended.h"
 #include "core/numeric_environment.h"
 #include "core/series.h"
-#include "core/extended/soft_extended.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,7 +77,7 @@ template <> double sumWith<serie::SoftExtended>(double x, std::int32_t n)
     return sumOfPowers<SoftExtended>(
         x, n, [](SoftExtended a, SoftExtended b) { return serie::multiply(a, b); },
         [](SoftExtended a, SoftExtended b) { return serie::add(a, b); },
-        [](SoftExtended a) { return serie::roundToDouble(a); });
+        [](SoftExtended a) { return serie::extendedToDouble(a); });
 }
 
 #if defined(__x86_64__)

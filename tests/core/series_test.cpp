@@ -131,8 +131,8 @@ TEST(Power, MultipliesInTheBinaryOrder)
     }
     const serie::Extended twoTo512 = serie::toExtended(0x1p512);
     EXPECT_TRUE(serie::identical(serie::power(-2, 1024), serie::multiply(twoTo512, twoTo512)));
-    EXPECT_TRUE(std::signbit(serie::roundToDouble(serie::power(-0.0, 5))));
-    EXPECT_FALSE(std::signbit(serie::roundToDouble(serie::power(-0.0, 4))));
+    EXPECT_TRUE(std::signbit(serie::extendedToDouble(serie::power(-0.0, 5))));
+    EXPECT_FALSE(std::signbit(serie::extendedToDouble(serie::power(-0.0, 4))));
 }
 
 } // namespace

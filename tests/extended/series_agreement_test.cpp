@@ -104,7 +104,7 @@ std::vector<double> softSums(double x, std::int32_t n)
     return runningSums<SoftExtended>(
         x, n, [](SoftExtended a, SoftExtended b) { return multiply(a, b); },
         [](SoftExtended a, SoftExtended b) { return add(a, b); },
-        [](SoftExtended a) { return roundToDouble(a); });
+        [](SoftExtended a) { return extendedToDouble(a); });
 }
 
 // The first step at which two runs of sums differ, with both values.

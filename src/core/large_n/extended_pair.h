@@ -30,10 +30,10 @@ inline Extended fromPair(const ExtendedPair& pair) noexcept
 // True, with `pair` filled in, when fromPair gives back exactly `value`.
 inline bool toPair(Extended value, ExtendedPair& pair) noexcept
 {
-    const double high = roundToDouble(value);
+    const double high = extendedToDouble(value);
     if (!std::isfinite(high))
         return false;
-    pair = { high, roundToDouble(add(value, toExtended(-high))) };
+    pair = { high, extendedToDouble(add(value, toExtended(-high))) };
     return identical(fromPair(pair), value);
 }
 
