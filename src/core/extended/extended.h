@@ -20,7 +20,7 @@
 #if defined(__x86_64__) && !defined(SERIE_PORTABLE_EXTENDED)
 #define SERIE_EXTENDED_IS_LONG_DOUBLE 1
 #else
-#include "soft_extended.h"
+#include "core/extended/soft_extended.h"
 #endif
 
 namespace serie {
