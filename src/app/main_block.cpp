@@ -1,7 +1,7 @@
 #include "app/main_block.h"
 
-#include "app/error_box.h"
 #include "app/frame_application.h"
+#include "app/last_resort_box.h"
 #include "app/regional_settings_watcher.h"
 #include "core/numeric_environment.h"
 

@@ -9,7 +9,6 @@
 #include <core/regional_settings.h>
 #include <core/series.h>
 
-#include <exception>
 #include <string_view>
 #include <variant>
 
@@ -52,9 +51,12 @@ public:
 
 } // namespace
 
+// Form1 names the window from the first line of its construction on, since
+// FormCreate and the error box may look for it; a construction that fails
+// leaves it empty again.
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent)
-{
+try : QWidget(parent) {
+    Form1 = this;
     setFont(windowFont());
     setupUi(this);
     new FormKeyboard(this);
@@ -63,34 +65,32 @@ TForm1::TForm1(QWidget* parent)
     // first activated, but as an activation, which selects nothing; the
     // initial X is to be replaced by the first keystroke.
     Edit1->selectAll();
+} catch (...) {
+    Form1 = nullptr;
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
 }
 
 void TForm1::FormCreate()
 {
-    try {
+    serie::window::reportingFailures([this] {
         Edit1->setText(QStringLiteral("0"));
         Edit2->setText(QStringLiteral("1"));
-    } catch (...) {
-        serie::window::reportFailure(std::current_exception());
-    }
+    });
 }
 
 void TForm1::BtnCancelClick()
 {
-    try {
-        close();
-    } catch (...) {
-        serie::window::reportFailure(std::current_exception());
-    }
+    serie::window::reportingFailures([this] { close(); });
 }
 
 void TForm1::BtnCalcClick()
 {
-    try {
-        calculate();
-    } catch (...) {
-        serie::window::reportFailure(std::current_exception());
-    }
+    serie::window::reportingFailures([this] { calculate(); });
 }
 
 void TForm1::calculate()

@@ -3,8 +3,8 @@
 // Unit1.ui; this class adds the three handlers and the window's font.
 //
 // Handlers never let an exception out: Qt cannot unwind through its own
-// frames, so each one ends at its own boundary and hands what it caught to
-// serie::window::reportFailure.
+// frames, so each one runs its work inside serie::window::reportingFailures
+// (failure_reporter.h), which shows what it caught in the error box.
 #pragma once
 
 #include "ui_Unit1.h"
@@ -17,7 +17,9 @@ class TForm1 : public QWidget, private Ui::TForm1 {
     Q_OBJECT
 
 public:
+    // Sets Form1 first, and empties it again when the construction fails.
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
 signals:
     // Emitted once, when the whole form description is in place; Unit1.ui
@@ -38,5 +40,6 @@ private:
     void warn(serie::InputWarning warning);
 };
 
-// The program's one window, set by the application frame.
+// The program's one window: set while a TForm1 is being made and for as long
+// as it lives.
 extern TForm1* Form1;

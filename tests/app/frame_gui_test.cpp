@@ -1,9 +1,9 @@
 // The error box on a real display: what it shows, whom it belongs to, and
 // what it leaves behind.
-#include "app/error_box.h"
 #include "core/failure.h"
 #include "core/numeric_environment.h"
 #include "display_ready.h"
+#include "window/error_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +52,7 @@ SeenBox reportAndClose(const std::exception_ptr& failure)
         box->button(QMessageBox::Ok)->click();
     });
     closer.start(20);
-    serie::app::reportFailure(failure);
+    serie::window::showErrorBox(failure);
     return seen;
 }
 
@@ -64,7 +64,7 @@ class FrameGuiTest : public QObject {
 private slots:
     void initTestCase()
     {
-        serie::app::prepareErrorBox(QStringLiteral("Serie"));
+        serie::window::prepareErrorBox(QStringLiteral("Serie"));
         window_ = new QWidget;
         window_->setWindowTitle(QStringLiteral("Form1"));
         auto* layout = new QVBoxLayout(window_);

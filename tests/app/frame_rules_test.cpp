@@ -1,11 +1,12 @@
 // The frame's rules, as tables: the application title and the texts of the
 // two failure boxes. Where the decimal separator comes from is
 // regional_settings_test's.
-#include "app/error_box.h"
 #include "app/failure_text.h"
+#include "app/last_resort_box.h"
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "core/failure.h"
+#include "window/error_box.h"
 
 #include <QTest>
 #include <new>
@@ -20,7 +21,7 @@ class FrameRulesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { serie::app::prepareErrorBox(QStringLiteral("Frame_rules_test")); }
+    void initTestCase() { serie::window::prepareErrorBox(QStringLiteral("Frame_rules_test")); }
 
     void title_data()
     {
@@ -90,7 +91,7 @@ private slots:
     {
         QFETCH(std::exception_ptr, failure);
         QFETCH(QString, text);
-        QCOMPARE(serie::app::errorBoxTextOf(failure), text);
+        QCOMPARE(serie::window::errorBoxTextOf(failure), text);
     }
 
     void lastResortText_data()
@@ -126,7 +127,7 @@ private slots:
         QFETCH(std::exception_ptr, failure);
         QFETCH(QString, text);
         const std::string made = serie::app::lastResortText(serie::app::failureKindName(failure),
-            "serie", 0xDEADBEEF, serie::app::failureMessage(failure));
+            "serie", 0xDEADBEEF, serie::failureMessage(failure));
         QCOMPARE(QString::fromStdString(made), text);
     }
 

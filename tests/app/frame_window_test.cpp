@@ -3,15 +3,12 @@
 // settings while it runs. The test runs in the frame's own application
 // object, started as the program starts it, with its settings in a private
 // folder and German numbers at start-up.
-#include "app/error_box.h"
 #include "app/frame_application.h"
-#include "app/main_block.h"
 #include "app/regional_settings_watcher.h"
 #include "core/numeric_environment.h"
 #include "core/regional_settings.h"
 #include "display_ready.h"
 #include "window/Unit1.h"
-#include "window/failure_reporter.h"
 #include "window/series_label.h"
 
 #include <QAbstractButton>
@@ -57,8 +54,7 @@ class FrameWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        serie::window::setFailureReporter(serie::app::reportFailure);
-        QVERIFY(serie::app::createInto(Form1) != nullptr);
+        QVERIFY(new TForm1 == Form1);
         QVERIFY(showActive(Form1));
     }
 

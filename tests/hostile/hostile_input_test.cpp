@@ -6,7 +6,6 @@
 #include "calculator_driver.h"
 #include "window_test_support.h"
 
-#include "app/main_block.h"
 #include "core/regional_settings.h"
 #include "window/Unit1.h"
 
@@ -70,7 +69,7 @@ class HostileInputTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(serie::app::createInto(Form1) != nullptr);
+        QVERIFY(new TForm1 == Form1);
         QVERIFY(showActive(Form1));
         driver_ = std::make_unique<CalculatorDriver>(Form1);
     }

@@ -59,7 +59,7 @@ void FailureReporterTest::defaultBox_data()
     QTest::newRow("core out of memory") << "out of memory" << "Out of memory.";
     QTest::newRow("std::bad_alloc") << "bad_alloc" << "Out of memory.";
     QTest::newRow("message ending in !") << "ends in !" << "Disk full!";
-    QTest::newRow("not a std::exception") << "int" << "Unknown exception.";
+    QTest::newRow("not a std::exception") << "int" << "Unknown failure.";
     // clang-format on
 }
 
