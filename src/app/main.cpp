@@ -1,4 +1,5 @@
 // serie: the calculator window in its frame.
+#include "app/frame_application.h"
 #include "app/main_block.h"
 #include "version.h"
 #include "window/Unit1.h"
@@ -27,5 +28,9 @@ int main(int argc, char* argv[])
         std::printf("serie %s\n", serie::kVersion);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
-    return serie::app::runMainBlock(argc, argv, [] { return new TForm1; });
+    return serie::app::runMainBlock(argc, argv, [](serie::app::FrameApplication& frame) {
+        auto* window = new TForm1;
+        frame.handDecimalSeparatorTo(window);
+        return window;
+    });
 }

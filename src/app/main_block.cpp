@@ -2,7 +2,6 @@
 
 #include "app/frame_application.h"
 #include "app/last_resort_box.h"
-#include "app/regional_settings_watcher.h"
 #include "core/numeric_environment.h"
 
 #include <memory>
@@ -12,11 +11,10 @@ namespace serie::app {
 int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
 {
     establishNumericEnvironment();
-    readDecimalSeparator();
     try {
         FrameApplication application(argc, argv);
         try {
-            const std::unique_ptr<QWidget> mainWindow(createMainWindow());
+            const std::unique_ptr<QWidget> mainWindow(createMainWindow(application));
             // The window manager decides where and in which state the window
             // first appears (its per-application rules included); a plain
             // show() leaves that to it.

@@ -7,13 +7,15 @@
 
 namespace serie::app {
 
-// Creates the main window. It may throw; what it throws ends the program
-// with the last-resort box and the exit code 1.
-using WindowFactory = std::function<QWidget*()>;
+class FrameApplication;
 
-// In this order: the numeric environment; the separator by the regional
-// settings' rule; the application object (title, icon, error box,
-// settings watch); the main window from `createMainWindow`; the window
+// Creates the main window in the frame. It may throw; what it throws ends
+// the program with the last-resort box and the exit code 1.
+using WindowFactory = std::function<QWidget*(FrameApplication&)>;
+
+// In this order: the numeric environment; the application object (title,
+// icon, error box, the regional settings' separator and their watch); the
+// main window from `createMainWindow`; the window
 // shown; the loop until the window closes or the session ends. Returns 0
 // then, and 1 when a failure escaped before the loop ran (after the
 // last-resort box). A failure that a handler of the window catches

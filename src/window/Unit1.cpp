@@ -3,11 +3,12 @@
 #include "window/failure_reporter.h"
 #include "window/form_keyboard.h"
 
+#include "ui_Unit1.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
-#include <core/regional_settings.h>
-#include <core/series.h>
+#include "core/series.h"
 
 #include <string_view>
 #include <variant>
@@ -55,16 +56,16 @@ public:
 // FormCreate and the error box may look for it; a construction that fails
 // leaves it empty again.
 TForm1::TForm1(QWidget* parent)
-try : QWidget(parent) {
+try : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
     setFont(windowFont());
-    setupUi(this);
+    ui->setupUi(this);
     new FormKeyboard(this);
     emit created();
     // Qt gives the first control in tab order the focus when the window is
     // first activated, but as an activation, which selects nothing; the
     // initial X is to be replaced by the first keystroke.
-    Edit1->selectAll();
+    ui->Edit1->selectAll();
 } catch (...) {
     Form1 = nullptr;
 }
@@ -78,8 +79,8 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     serie::window::reportingFailures([this] {
-        Edit1->setText(QStringLiteral("0"));
-        Edit2->setText(QStringLiteral("1"));
+        ui->Edit1->setText(QStringLiteral("0"));
+        ui->Edit2->setText(QStringLiteral("1"));
     });
 }
 
@@ -95,9 +96,9 @@ void TForm1::BtnCalcClick()
 
 void TForm1::calculate()
 {
-    const char separator = serie::decimalSeparator();
-    const QByteArray xText = Edit1->text().toUtf8();
-    const QByteArray nText = Edit2->text().toUtf8();
+    const char separator = separator_;
+    const QByteArray xText = ui->Edit1->text().toUtf8();
+    const QByteArray nText = ui->Edit2->text().toUtf8();
     const serie::Validation validation
         = serie::validateInput(bytesOf(xText), bytesOf(nText), separator);
     if (const auto* warning = std::get_if<serie::InputWarning>(&validation)) {
@@ -112,8 +113,8 @@ void TForm1::calculate()
         result = serie::evaluateSeries(input.x, input.n, separator);
     }
     // Only a finished calculation reaches the labels, series first.
-    Label3->setSeries(std::move(result.series));
-    Label4->setText(fromBytes(result.result));
+    ui->Label3->setSeries(std::move(result.series));
+    ui->Label4->setText(fromBytes(result.result));
 }
 
 void TForm1::warn(serie::InputWarning warning)
@@ -124,7 +125,7 @@ void TForm1::warn(serie::InputWarning warning)
     box.setTextFormat(Qt::PlainText);
     box.exec();
 
-    QLineEdit* edit = message.field == serie::InputField::X ? Edit1 : Edit2;
+    QLineEdit* edit = message.field == serie::InputField::X ? ui->Edit1 : ui->Edit2;
     edit->setFocus(Qt::OtherFocusReason);
     // What selectAll does, without laying the whole text out again: seconds
     // for a pasted text of megabytes.

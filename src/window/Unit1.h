@@ -7,13 +7,16 @@
 // (failure_reporter.h), which shows what it caught in the error box.
 #pragma once
 
-#include "ui_Unit1.h"
+#include "core/validation.h"
 
 #include <QWidget>
+#include <memory>
 
-#include <core/validation.h>
+namespace Ui {
+class TForm1;
+}
 
-class TForm1 : public QWidget, private Ui::TForm1 {
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
@@ -34,10 +37,18 @@ public slots:
     void FormCreate();
     // The Exit command: closes the window.
     void BtnCancelClick();
+    // The decimal separator of the next commands' texts, '.' until set.
+    void setDecimalSeparator(char separator) { separator_ = separator; }
 
 private:
     void calculate();
     void warn(serie::InputWarning warning);
+
+    // The form as Designer made it, with the names the design gives its
+    // controls (ui->Edit1 ... ui->BtnCancel). Held, not inherited, so that
+    // only this class sees the generated header.
+    std::unique_ptr<Ui::TForm1> ui;
+    char separator_ = '.';
 };
 
 // The program's one window: set while a TForm1 is being made and for as long

@@ -124,7 +124,7 @@ int main(int argc, char* argv[])
     if (argc < 2)
         return 2;
     const std::string scenario = argv[1];
-    serie::app::WindowFactory factory = [&scenario]() -> QWidget* {
+    serie::app::WindowFactory factory = [&scenario](serie::app::FrameApplication&) -> QWidget* {
         auto* pilot = new QTimer(QCoreApplication::instance());
         QObject::connect(pilot, &QTimer::timeout, [&scenario] {
             closeBoxes();

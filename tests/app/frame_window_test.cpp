@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, n);
         QFETCH(int, addressSpaceHeadroomMiB);
         QFETCH(QString, text);
-        serie::setDecimalSeparator('.');
+        Form1->setDecimalSeparator('.');
         QVERIFY(calculate(QStringLiteral("2.5"), QStringLiteral("3")).isEmpty());
         QCOMPARE(label4(), QStringLiteral("F(X) = 24.38"));
 
@@ -127,8 +127,9 @@ private slots:
     void separatorChangedWhileRunning()
     {
         // Start-up read German numbers from LANG (main below).
-        serie::app::readDecimalSeparator();
-        QCOMPARE(serie::decimalSeparator(), ',');
+        QCOMPARE(serie::app::readDecimalSeparator(), ',');
+        frame()->handDecimalSeparatorTo(Form1);
+        QCOMPARE(frame()->decimalSeparator(), ',');
         QVERIFY(calculate(QStringLiteral("1,5"), QStringLiteral("2")).isEmpty());
         QCOMPARE(label3(), QStringLiteral("1,50^1 + 1,50^2"));
         QCOMPARE(label4(), QStringLiteral("F(X) = 3,75"));
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write("LANG=de_DE.UTF-8\nLC_NUMERIC=en_US.UTF-8\n");
         QVERIFY(settings.commit());
-        QTRY_COMPARE(serie::decimalSeparator(), '.');
+        QTRY_COMPARE(frame()->decimalSeparator(), '.');
 
         // What is shown stays; the next command reads and writes with ".".
         QCOMPARE(label4(), QStringLiteral("F(X) = 3,75"));
@@ -147,10 +148,15 @@ private slots:
         QCOMPARE(label3(), QStringLiteral("1.50^1 + 1.50^2"));
         QCOMPARE(label4(), QStringLiteral("F(X) = 3.75"));
         QVERIFY(QFile::remove(serie::app::userLocaleConfPath()));
-        QTRY_COMPARE(serie::decimalSeparator(), ',');
+        QTRY_COMPARE(frame()->decimalSeparator(), ',');
     }
 
 private:
+    static serie::app::FrameApplication* frame()
+    {
+        return static_cast<serie::app::FrameApplication*>(QCoreApplication::instance());
+    }
+
     // Types the inputs, clicks "Calcular" and returns the boxes that opened,
     // closed with OK as they come.
     QList<SeenBox> calculate(const QString& x, const QString& n)
@@ -193,7 +199,6 @@ int main(int argc, char* argv[])
     qunsetenv("LC_NUMERIC");
     qputenv("LANG", "de_DE.UTF-8");
     serie::establishNumericEnvironment();
-    serie::app::readDecimalSeparator();
     serie::app::FrameApplication application(argc, argv);
     FrameWindowTest test;
     return QTest::qExec(&test, argc, argv);

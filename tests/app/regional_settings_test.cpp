@@ -544,12 +544,9 @@ private slots:
             atStartUp(folder);
             if (QTest::currentTestFailed())
                 return;
-            serie::setDecimalSeparator('?');
             QCOMPARE(serie::app::readDecimalSeparator(), startUpSeparator);
-            QCOMPARE(serie::decimalSeparator(), startUpSeparator);
-            serie::setDecimalSeparator('?');
             watcher.emplace();
-            QCOMPARE(serie::decimalSeparator(), startUpSeparator);
+            QCOMPARE(watcher->separator(), startUpSeparator);
         }
 
         QSignalSpy announced(
@@ -566,7 +563,7 @@ private slots:
             // Let the loop deliver whatever the step caused; a change is
             // awaited, and what is not a change must not show either.
             QTest::qWait(100);
-            QTRY_COMPARE(serie::decimalSeparator(), step.separator);
+            QTRY_COMPARE(watcher->separator(), step.separator);
             QCOMPARE(separatorsOf(announced), changes);
             previous = step.separator;
         }

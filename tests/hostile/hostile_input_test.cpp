@@ -180,7 +180,7 @@ void HostileInputTest::pasted()
     QFETCH(QString, label3);
     QFETCH(QString, label4);
 
-    serie::setDecimalSeparator(separator);
+    Form1->setDecimalSeparator(separator);
     // Labels that a warning must leave alone.
     QVERIFY(driver_->calculate(QStringLiteral("3"), QStringLiteral("1")).isEmpty());
     const QString shown3 = withSeparator("3.00^1", separator);
@@ -242,7 +242,7 @@ void HostileInputTest::pasted()
     QVERIFY(driver_->calculate(withSeparator("2.5", separator), QStringLiteral("3")).isEmpty());
     QCOMPARE(driver_->label3(), withSeparator("2.50^1 + 2.50^2 + 2.50^3", separator));
     QCOMPARE(driver_->label4(), withSeparator("F(X) = 24.38", separator));
-    serie::setDecimalSeparator('.');
+    Form1->setDecimalSeparator('.');
 }
 
 int main(int argc, char* argv[])

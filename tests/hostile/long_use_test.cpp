@@ -90,8 +90,8 @@ class LongUseTest : public QObject {
 private slots:
     void initTestCase()
     {
-        serie::setDecimalSeparator('.');
         QVERIFY(new TForm1 == Form1);
+        Form1->setDecimalSeparator('.');
         QVERIFY(showActive(Form1));
     }
 

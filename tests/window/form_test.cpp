@@ -20,8 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <core/failure.h>
-#include <core/regional_settings.h>
+#include "core/failure.h"
 
 #include <memory>
 #include <utility>
@@ -122,7 +121,6 @@ void FormTest::initTestCase()
 
 void FormTest::init()
 {
-    serie::setDecimalSeparator('.');
     reportedFailure = nullptr;
     form_ = std::make_unique<TForm1>();
     QVERIFY(showActive(form_.get()));
@@ -544,7 +542,7 @@ void FormTest::calculation()
     QFETCH(QString, series);
     QFETCH(QString, result);
 
-    serie::setDecimalSeparator(separator);
+    form_->setDecimalSeparator(separator);
     auto* edit1 = control<QLineEdit>("Edit1");
     auto* edit2 = control<QLineEdit>("Edit2");
     auto* label4 = control<QLabel>("Label4");
