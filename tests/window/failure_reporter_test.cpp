@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include <core/failure.h>
+#include "core/failure.h"
 
 #include <new>
 #include <stdexcept>
