@@ -57,7 +57,7 @@ LocaleEnvironment processLocaleEnvironment();
 std::string numericLocaleName(const LocaleEnvironment& environment, std::string_view settingsFile);
 
 // A settings file is a few lines; a longer one names nothing.
-inline constexpr std::size_t kSettingsFileMaxBytes = 64 * 1024;
+inline constexpr std::size_t kSettingsFileMaxBytes = std::size_t { 64 } * 1024;
 
 // The text of the file at `path` when it is a regular file (a symbolic link
 // to one counts) of at most kSettingsFileMaxBytes; empty otherwise: missing,

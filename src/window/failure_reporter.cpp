@@ -11,7 +11,7 @@ FailureReporter currentReporter = nullptr;
 
 void setFailureReporter(FailureReporter reporter) { currentReporter = reporter; }
 
-void reportFailure(std::exception_ptr failure) noexcept
+void reportFailure(const std::exception_ptr& failure) noexcept
 {
     if (currentReporter != nullptr)
         currentReporter(failure);

@@ -9,13 +9,13 @@
 
 namespace serie::window {
 
-using FailureReporter = void (*)(std::exception_ptr) noexcept;
+using FailureReporter = void (*)(const std::exception_ptr&) noexcept;
 
 // Replaces the error box, for tests that watch failures rather than boxes;
 // nullptr brings the box back.
 void setFailureReporter(FailureReporter reporter);
 
-void reportFailure(std::exception_ptr failure) noexcept;
+void reportFailure(const std::exception_ptr& failure) noexcept;
 
 // Runs `work`; a failure it throws is reported and goes no further.
 template <class Work> void reportingFailures(Work&& work) noexcept

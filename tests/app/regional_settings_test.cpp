@@ -208,7 +208,7 @@ Action lettingGo(const std::shared_ptr<Hold>& hold)
 }
 
 // What is at the settings file's place becomes what `make` makes.
-Action replacingWith(std::function<int(const QByteArray& path)> make)
+Action replacingWith(const std::function<int(const QByteArray& path)>& make)
 {
     return [make](const QString& folder) {
         QVERIFY(QDir().mkpath(folder));

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr qsizetype kMiB = 1024 * 1024;
+constexpr qsizetype kMiB = qsizetype { 1024 } * 1024;
 
 const QString kReal = QStringLiteral("Introduzca un Nro Real");
 const QString kInteger = QStringLiteral("Introduzca un Nro Entero");

@@ -31,7 +31,7 @@ std::exception_ptr makeFailure(const QString& kind)
 }
 
 int reportsSeen = 0;
-void countReport(std::exception_ptr) noexcept { ++reportsSeen; }
+void countReport(const std::exception_ptr&) noexcept { ++reportsSeen; }
 
 } // namespace
 

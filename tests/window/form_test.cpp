@@ -30,7 +30,7 @@ namespace {
 std::exception_ptr reportedFailure;
 bool cursorBusyWhenReported = false;
 
-void noteFailure(std::exception_ptr failure) noexcept
+void noteFailure(const std::exception_ptr& failure) noexcept
 {
     reportedFailure = failure;
     cursorBusyWhenReported = QApplication::overrideCursor() != nullptr;
