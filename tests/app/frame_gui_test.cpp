@@ -1,5 +1,6 @@
 // The error box on a real display: what it shows, whom it belongs to, and
 // what it leaves behind.
+#include "box_watch.h"
 #include "core/failure.h"
 #include "core/numeric_environment.h"
 #include "display_ready.h"
@@ -39,19 +40,12 @@ struct SeenBox {
 SeenBox reportAndClose(const std::exception_ptr& failure)
 {
     SeenBox seen;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        closer.stop();
+    const BoxWatch watch([&seen](QMessageBox* box) {
         seen = { box->windowTitle(), box->text(), box->icon(),
             static_cast<int>(box->buttons().size()), box->button(QMessageBox::Ok) != nullptr,
             box->isModal(), box->parentWidget(), QWidget::mouseGrabber(),
             serie::numericEnvironmentIsEstablished() };
-        box->button(QMessageBox::Ok)->click();
     });
-    closer.start(20);
     serie::window::showErrorBox(failure);
     return seen;
 }

@@ -5,6 +5,7 @@
 // folder and German numbers at start-up.
 #include "app/frame_application.h"
 #include "app/regional_settings_watcher.h"
+#include "box_watch.h"
 #include "core/numeric_environment.h"
 #include "core/regional_settings.h"
 #include "display_ready.h"
@@ -164,16 +165,10 @@ private:
         Form1->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(x);
         Form1->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(n);
         QList<SeenBox> boxes;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&boxes] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
+        const BoxWatch watch([&boxes](QMessageBox* box) {
             boxes.append({ box->windowTitle(), box->text(), box->icon(),
                 static_cast<int>(box->buttons().size()) });
-            box->button(QMessageBox::Ok)->click();
         });
-        closer.start(20);
         QTest::mouseClick(
             Form1->findChild<QPushButton*>(QStringLiteral("BtnCalc")), Qt::LeftButton);
         return boxes;
