@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Meminfo,
     testing::Values(
         MeminfoCase { "Debian12", kMeminfo, 23740236ull * 1024 },
         MeminfoCase { "FirstLine", "MemAvailable: 1 kB\n", 1024 },
-        MeminfoCase { "TabsBeforeTheNumber", "MemAvailable:\t\t7 kB\n", 7u * 1024 },
+        MeminfoCase { "TabsBeforeTheNumber", "MemAvailable:\t\t7 kB\n", 7ull * 1024 },
         MeminfoCase { "OldKernelWithoutIt", "MemTotal: 100 kB\nMemFree: 50 kB\n", kNoLimit },
         MeminfoCase { "InsideAnotherName", "XMemAvailable: 5 kB\n", kNoLimit },
         MeminfoCase { "NoNumber", "MemAvailable: kB\n", kNoLimit },
