@@ -4,10 +4,11 @@
 // (long double, or SoftExtended with SERIE_PORTABLE_EXTENDED=ON); compare two
 // builds, as scripts/bench-extended.sh does. SumOfPowers: the arithmetic
 // alone, the core's squares and running sum, with both types in one binary.
-#include "core/extended.h"
+#include "core/extended/extended.h"
+#include "core/extended/soft_extended.h"
 #include "core/numeric_environment.h"
 #include "core/series.h"
-#include "core/soft_extended.h"
+#include "reference/plain_power_sum.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,25 +49,12 @@ void EvaluateSeries(benchmark::State& state)
 }
 BENCHMARK(EvaluateSeries)->Apply(seriesArguments)->Unit(benchmark::kMillisecond);
 
-// The core's order: squares X, X^2, X^4, ...; each power their product over
-// the set bits of i, lowest first; each sum step rounded to double.
+// The core's order of products and sums, in the type E.
 template <class E, class Multiply, class Add, class ToDouble>
 double sumOfPowers(double x, std::int32_t n, Multiply multiply, Add add, ToDouble toDouble)
 {
-    std::array<E, 31> squares;
-    squares[0] = E(x);
-    for (std::size_t j = 1; j < squares.size(); ++j)
-        squares[j] = multiply(squares[j - 1], squares[j - 1]);
-    double sum = 0.0;
-    for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(n); ++i) {
-        E term = E(1.0);
-        for (std::uint32_t k = i, j = 0; k != 0; k >>= 1, ++j) {
-            if (k & 1u)
-                term = multiply(term, squares[j]);
-        }
-        sum = toDouble(add(E(sum), term));
-    }
-    return sum;
+    return serie::reference::plainSumOfPowers<E>(
+        x, n, multiply, add, toDouble, [](double) { return true; });
 }
 
 template <class E> double sumWith(double x, std::int32_t n);
@@ -77,7 +65,7 @@ template <> double sumWith<serie::SoftExtended>(double x, std::int32_t n)
     return sumOfPowers<SoftExtended>(
         x, n, [](SoftExtended a, SoftExtended b) { return serie::multiply(a, b); },
         [](SoftExtended a, SoftExtended b) { return serie::add(a, b); },
-        [](SoftExtended a) { return serie::roundToDouble(a); });
+        [](SoftExtended a) { return serie::extendedToDouble(a); });
 }
 
 #if defined(__x86_64__)

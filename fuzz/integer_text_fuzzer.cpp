@@ -1,7 +1,7 @@
 // Input: the text of n.
 #include "core/integer_text.h"
-#include "models.h"
 #include "property.h"
+#include "reference/models.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Input: a first byte choosing the separator ("," for the comma, anything
 // else for the point), then the text of X.
 #include "core/real_text.h"
-#include "models.h"
 #include "property.h"
+#include "reference/models.h"
 
 #include <cmath>
 #include <cstdint>

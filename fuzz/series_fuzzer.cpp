@@ -4,8 +4,8 @@
 // model does.
 #include "core/failure.h"
 #include "core/series.h"
-#include "models.h"
 #include "property.h"
+#include "reference/models.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // choosing the separator ("," for the comma). Non-finite values are skipped:
 // the format is only ever given finite ones.
 #include "core/two_decimal.h"
-#include "models.h"
 #include "property.h"
+#include "reference/models.h"
 
 #include <cmath>
 #include <cstdint>

@@ -9,7 +9,6 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <memory>
-#include <new>
 #include <typeinfo>
 
 namespace serie::app {
@@ -26,30 +25,6 @@ std::string demangled(const std::type_info* type)
 }
 
 } // namespace
-
-bool isOutOfMemory(const std::exception_ptr& failure) noexcept
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return true;
-    } catch (const Failure& f) {
-        return f.kind() == FailureKind::OutOfMemory;
-    } catch (...) {
-        return false;
-    }
-}
-
-std::string failureMessage(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown failure";
-    }
-}
 
 std::string failureKindName(const std::exception_ptr& failure)
 {

@@ -20,14 +20,6 @@
 
 namespace serie::app {
 
-// True for std::bad_alloc and for serie::Failure(OutOfMemory): both are shown
-// with a text made at start-up. Allocates nothing.
-bool isOutOfMemory(const std::exception_ptr& failure) noexcept;
-
-// The failure's own message: what() of a std::exception, a fixed text for
-// anything else that was thrown.
-std::string failureMessage(const std::exception_ptr& failure);
-
 // The name of the failure's kind: the Failure's kind name, else the thrown
 // type's name ("std::runtime_error").
 std::string failureKindName(const std::exception_ptr& failure);

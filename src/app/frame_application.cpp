@@ -1,9 +1,10 @@
 #include "app/frame_application.h"
 
-#include "app/error_box.h"
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "core/numeric_environment.h"
+#include "window/error_box.h"
+#include "window/failure_reporter.h"
 
 #include <QIcon>
 #include <QSessionManager>
@@ -83,7 +84,7 @@ FrameApplication::FrameApplication(int& argc, char** argv)
 try : QApplication(beforePlatformStart(argc, argv), argv),
     title_(applicationTitleFromPath(executablePath())) {
     endPlatformStart();
-    prepareErrorBox(title_);
+    window::prepareErrorBox(title_);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
     setDesktopFileName(QString::fromLatin1(kApplicationId));
     // Whatever the platform libraries did to the floating-point state while
@@ -139,7 +140,7 @@ bool FrameApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        reportFailure(std::current_exception());
+        window::reportFailure(std::current_exception());
         return true;
     }
 }

@@ -31,6 +31,18 @@ public:
 
     QString title() const { return title_; }
 
+    // The decimal separator of the regional settings, followed while the
+    // program runs.
+    char decimalSeparator() const { return regionalSettings_.separator(); }
+
+    // Hands `window` the separator now and again whenever it changes.
+    template <class Window> void handDecimalSeparatorTo(Window* window)
+    {
+        window->setDecimalSeparator(decimalSeparator());
+        connect(&regionalSettings_, &RegionalSettingsWatcher::decimalSeparatorChanged, window,
+            &Window::setDecimalSeparator);
+    }
+
     // The backstop: a failure that a handler let out of itself is reported
     // in the error box and the event counts as handled. Qt's GUI libraries
     // are built without exception support here, so a failure that has come

@@ -1,9 +1,8 @@
 // serie: the calculator window in its frame.
-#include "app/error_box.h"
+#include "app/frame_application.h"
 #include "app/main_block.h"
 #include "version.h"
 #include "window/Unit1.h"
-#include "window/failure_reporter.h"
 
 #include <cstdio>
 #include <string_view>
@@ -29,6 +28,9 @@ int main(int argc, char* argv[])
         std::printf("serie %s\n", serie::kVersion);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
-    serie::window::setFailureReporter(serie::app::reportFailure);
-    return serie::app::runMainBlock(argc, argv, [] { return serie::app::createInto(Form1); });
+    return serie::app::runMainBlock(argc, argv, [](serie::app::FrameApplication& frame) {
+        auto* window = new TForm1;
+        frame.handDecimalSeparatorTo(window);
+        return window;
+    });
 }

@@ -1,9 +1,8 @@
 #include "app/main_block.h"
 
 #include "app/display_end.h"
-#include "app/error_box.h"
 #include "app/frame_application.h"
-#include "app/regional_settings_watcher.h"
+#include "app/last_resort_box.h"
 #include "core/numeric_environment.h"
 
 #include <memory>
@@ -13,12 +12,11 @@ namespace serie::app {
 int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
 {
     establishNumericEnvironment();
-    readDecimalSeparator();
     endOnDisplayConnectionLoss();
     try {
         FrameApplication application(argc, argv);
         try {
-            const std::unique_ptr<QWidget> mainWindow(createMainWindow());
+            const std::unique_ptr<QWidget> mainWindow(createMainWindow(application));
             // The window manager decides where and in which state the window
             // first appears (its per-application rules included); a plain
             // show() leaves that to it.

@@ -131,12 +131,7 @@ char regionalDecimalSeparator(const QString& settingsPath)
         numericLocaleName(processLocaleEnvironment(), readSettingsFile(settingsPath)));
 }
 
-char readDecimalSeparator()
-{
-    const char separator = regionalDecimalSeparator(userLocaleConfPath());
-    setDecimalSeparator(separator);
-    return separator;
-}
+char readDecimalSeparator() { return regionalDecimalSeparator(userLocaleConfPath()); }
 
 RegionalSettingsWatcher::RegionalSettingsWatcher(QObject* parent)
     : QObject(parent)
@@ -148,7 +143,6 @@ RegionalSettingsWatcher::RegionalSettingsWatcher(QObject* parent)
     // Watching first: a change made while the file is read is seen later.
     watch();
     separator_ = regionalDecimalSeparator(path_);
-    setDecimalSeparator(separator_);
 }
 
 void RegionalSettingsWatcher::readAgain()
@@ -160,7 +154,6 @@ void RegionalSettingsWatcher::readAgain()
     if (separator == separator_)
         return;
     separator_ = separator;
-    setDecimalSeparator(separator);
     emit decimalSeparatorChanged(separator);
 }
 

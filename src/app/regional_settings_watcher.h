@@ -13,8 +13,8 @@
 //      else LANG inside it), when the system has that locale.
 //   3. Else LC_NUMERIC, else LANG of the environment; "C" when neither is set.
 //
-// The separator is that locale's when it is one byte, else '.'. It goes to
-// serie::setDecimalSeparator, which every later conversion reads.
+// The separator is that locale's when it is one byte, else '.'. The frame
+// hands it to the window, which passes it to every later conversion.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -57,7 +57,7 @@ LocaleEnvironment processLocaleEnvironment();
 std::string numericLocaleName(const LocaleEnvironment& environment, std::string_view settingsFile);
 
 // A settings file is a few lines; a longer one names nothing.
-inline constexpr std::size_t kSettingsFileMaxBytes = 64 * 1024;
+inline constexpr std::size_t kSettingsFileMaxBytes = std::size_t { 64 } * 1024;
 
 // The text of the file at `path` when it is a regular file (a symbolic link
 // to one counts) of at most kSettingsFileMaxBytes; empty otherwise: missing,
@@ -74,21 +74,22 @@ QString userLocaleConfPath();
 // settings file at `settingsPath` as they are now.
 char regionalDecimalSeparator(const QString& settingsPath);
 
-// The separator by the rule, from the user's settings file, put in force and
-// returned.
+// The separator by the rule, from the user's settings file as it is now.
 char readDecimalSeparator();
 
-// Keeps the separator in force in step with the settings file.
+// Keeps the separator in step with the settings file.
 class RegionalSettingsWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // Puts the separator in force by the rule and follows the file from then
-    // on, also when its folder does not exist yet or is made again.
+    // Reads the separator by the rule and follows the file from then on,
+    // also when its folder does not exist yet or is made again.
     explicit RegionalSettingsWatcher(QObject* parent = nullptr);
 
+    char separator() const { return separator_; }
+
 signals:
-    // After a reading that put a different separator in force. Writes to
+    // After a reading that gave a different separator. Writes to
     // other files beside the settings file, or ones that leave what it says
     // as it was, announce nothing.
     void decimalSeparatorChanged(char separator);

@@ -1,5 +1,7 @@
 #include "core/failure.h"
 
+#include <new>
+
 namespace serie {
 
 #if defined(__GNUC__)
@@ -52,6 +54,30 @@ std::string errorBoxText(std::string_view message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
         text += '.';
     return text;
+}
+
+std::string failureMessage(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown failure";
+    }
+}
+
+bool isOutOfMemory(const std::exception_ptr& failure) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const Failure& f) {
+        return f.kind() == FailureKind::OutOfMemory;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace serie

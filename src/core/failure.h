@@ -46,4 +46,15 @@ private:
 // so a message ending in a multi-byte UTF-8 character gets the ".".
 std::string errorBoxText(std::string_view message);
 
+// What a caught failure says, wherever it is reported: what() of a
+// std::exception, "Unknown failure" for anything else that was thrown.
+//
+//   Failure(FloatingPointOverflow) -> "Floating point overflow"
+//   std::runtime_error("Disk full!") -> "Disk full!"      throw 42 -> "Unknown failure"
+std::string failureMessage(const std::exception_ptr& failure);
+
+// True for std::bad_alloc and for Failure(OutOfMemory), which are reported
+// alike. Allocates nothing.
+bool isOutOfMemory(const std::exception_ptr& failure) noexcept;
+
 } // namespace serie

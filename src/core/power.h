@@ -13,7 +13,7 @@
 //   power(-0.0, 5) -> -0.0    power(0.1, 2) -> 0.1 * 0.1 rounded once to 64 bits
 #pragma once
 
-#include "extended.h"
+#include "core/extended/extended.h"
 
 #include <array>
 #include <cstdint>

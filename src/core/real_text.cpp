@@ -47,7 +47,7 @@ private:
 
 // The magnitude 0.<digits> x 10^exponent10 as a double, or nothing when it
 // is beyond the double range.
-std::optional<double> roundToDouble(
+std::optional<double> decimalToDouble(
     const SignificantDigits& digits, std::int64_t exponent10) noexcept
 {
     if (exponent10 > kOverflowExponent)
@@ -138,7 +138,7 @@ std::optional<double> parseReal(std::string_view text, char separator) noexcept
         // value = 0.<significant digits> x 10^(count + exponent - fraction digits)
         const auto exponent10
             = static_cast<std::int64_t>(digits.count()) + exponent - fractionDigits;
-        const auto rounded = roundToDouble(digits, exponent10);
+        const auto rounded = decimalToDouble(digits, exponent10);
         if (!rounded)
             return std::nullopt;
         magnitude = *rounded;

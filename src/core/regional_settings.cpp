@@ -1,6 +1,5 @@
 #include "core/regional_settings.h"
 
-#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -8,11 +7,6 @@
 #include <locale.h>
 
 namespace serie {
-namespace {
-
-std::atomic<char> currentSeparator { '.' };
-
-} // namespace
 
 char decimalSeparatorOfLocale(const std::string& localeName) noexcept
 {
@@ -48,13 +42,6 @@ std::string numericLocaleNameFromEnvironment()
             return value;
     }
     return "C";
-}
-
-char decimalSeparator() noexcept { return currentSeparator.load(std::memory_order_relaxed); }
-
-void setDecimalSeparator(char separator) noexcept
-{
-    currentSeparator.store(separator, std::memory_order_relaxed);
 }
 
 } // namespace serie

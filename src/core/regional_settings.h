@@ -1,5 +1,6 @@
-// The decimal separator of the user's regional settings, and the one in
-// force for the program's conversions.
+// The decimal separator of a locale, and where the locale comes from. The
+// conversions take the separator as an argument; the window holds the one in
+// force, which the application frame hands it.
 //
 //   decimalSeparatorOfLocale("de_DE.UTF-8") -> ','
 //   decimalSeparatorOfLocale("en_US.UTF-8") -> '.'
@@ -21,10 +22,5 @@ bool hasLocale(const std::string& localeName) noexcept;
 // The locale that governs numbers: LC_ALL, else LC_NUMERIC, else LANG (the
 // first that is set and not empty); "C" when none is.
 std::string numericLocaleNameFromEnvironment();
-
-// The separator in force: '.' until set. Every conversion reads it at the
-// moment it runs, so a change applies to the next command.
-char decimalSeparator() noexcept;
-void setDecimalSeparator(char separator) noexcept;
 
 } // namespace serie

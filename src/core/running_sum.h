@@ -11,8 +11,8 @@
 // NaN, so a loop can check once, with throwIfOverflowed, after many steps.
 #pragma once
 
-#include "extended.h"
-#include "failure.h"
+#include "core/extended/extended.h"
+#include "core/failure.h"
 
 #include <bit>
 #include <cmath>
@@ -41,8 +41,8 @@ inline double addTermUnchecked(double sum, Extended term) noexcept
     // then waits for a store and a load at every step.
     asm("" : "+x"(chained));
 #endif
-    const double quick = chained + roundToDouble(term);
-    const double exact = roundToDouble(add(toExtended(sum), term));
+    const double quick = chained + extendedToDouble(term);
+    const double exact = extendedToDouble(add(toExtended(sum), term));
     if (std::bit_cast<std::uint64_t>(quick) != std::bit_cast<std::uint64_t>(exact)) [[unlikely]]
         return detail::takeExact(exact);
     return quick;

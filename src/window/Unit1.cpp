@@ -3,14 +3,14 @@
 #include "window/failure_reporter.h"
 #include "window/form_keyboard.h"
 
+#include "ui_Unit1.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMessageBox>
 
-#include <core/regional_settings.h>
-#include <core/series.h>
+#include "core/series.h"
 
-#include <exception>
 #include <string_view>
 #include <variant>
 
@@ -61,52 +61,53 @@ public:
 
 } // namespace
 
+// Form1 names the window from the first line of its construction on, since
+// FormCreate and the error box may look for it; a construction that fails
+// leaves it empty again.
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent)
-{
+try : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
+    Form1 = this;
     setFont(windowFont());
-    setupUi(this);
+    ui->setupUi(this);
     new FormKeyboard(this);
     emit created();
     // Qt gives the first control in tab order the focus when the window is
     // first activated, but as an activation, which selects nothing; the
     // initial X is to be replaced by the first keystroke.
-    Edit1->selectAll();
+    ui->Edit1->selectAll();
+} catch (...) {
+    Form1 = nullptr;
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
 }
 
 void TForm1::FormCreate()
 {
-    try {
-        Edit1->setText(QStringLiteral("0"));
-        Edit2->setText(QStringLiteral("1"));
-    } catch (...) {
-        serie::window::reportFailure(std::current_exception());
-    }
+    serie::window::reportingFailures([this] {
+        ui->Edit1->setText(QStringLiteral("0"));
+        ui->Edit2->setText(QStringLiteral("1"));
+    });
 }
 
 void TForm1::BtnCancelClick()
 {
-    try {
-        close();
-    } catch (...) {
-        serie::window::reportFailure(std::current_exception());
-    }
+    serie::window::reportingFailures([this] { close(); });
 }
 
 void TForm1::BtnCalcClick()
 {
-    try {
-        calculate();
-    } catch (...) {
-        serie::window::reportFailure(std::current_exception());
-    }
+    serie::window::reportingFailures([this] { calculate(); });
 }
 
 void TForm1::calculate()
 {
-    const char separator = serie::decimalSeparator();
-    const QByteArray xText = Edit1->text().toUtf8();
-    const QByteArray nText = Edit2->text().toUtf8();
+    const char separator = separator_;
+    const QByteArray xText = ui->Edit1->text().toUtf8();
+    const QByteArray nText = ui->Edit2->text().toUtf8();
     const serie::Validation validation
         = serie::validateInput(bytesOf(xText), bytesOf(nText), separator);
     if (const auto* warning = std::get_if<serie::InputWarning>(&validation)) {
@@ -121,8 +122,8 @@ void TForm1::calculate()
         result = serie::evaluateSeries(input.x, input.n, separator);
     }
     // Only a finished calculation reaches the labels, series first.
-    Label3->setSeries(std::move(result.series));
-    Label4->setText(fromBytes(result.result));
+    ui->Label3->setSeries(std::move(result.series));
+    ui->Label4->setText(fromBytes(result.result));
 }
 
 void TForm1::warn(serie::InputWarning warning)
@@ -133,7 +134,7 @@ void TForm1::warn(serie::InputWarning warning)
     box.setTextFormat(Qt::PlainText);
     box.exec();
 
-    QLineEdit* edit = message.field == serie::InputField::X ? Edit1 : Edit2;
+    QLineEdit* edit = message.field == serie::InputField::X ? ui->Edit1 : ui->Edit2;
     edit->setFocus(Qt::OtherFocusReason);
     // What selectAll does, without laying the whole text out again: seconds
     // for a pasted text of megabytes.

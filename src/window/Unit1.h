@@ -3,21 +3,26 @@
 // Unit1.ui; this class adds the three handlers and the window's font.
 //
 // Handlers never let an exception out: Qt cannot unwind through its own
-// frames, so each one ends at its own boundary and hands what it caught to
-// serie::window::reportFailure.
+// frames, so each one runs its work inside serie::window::reportingFailures
+// (failure_reporter.h), which shows what it caught in the error box.
 #pragma once
 
-#include "ui_Unit1.h"
+#include "core/validation.h"
 
 #include <QWidget>
+#include <memory>
 
-#include <core/validation.h>
+namespace Ui {
+class TForm1;
+}
 
-class TForm1 : public QWidget, private Ui::TForm1 {
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
+    // Sets Form1 first, and empties it again when the construction fails.
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
 signals:
     // Emitted once, when the whole form description is in place; Unit1.ui
@@ -32,11 +37,20 @@ public slots:
     void FormCreate();
     // The Exit command: closes the window.
     void BtnCancelClick();
+    // The decimal separator of the next commands' texts, '.' until set.
+    void setDecimalSeparator(char separator) { separator_ = separator; }
 
 private:
     void calculate();
     void warn(serie::InputWarning warning);
+
+    // The form as Designer made it, with the names the design gives its
+    // controls (ui->Edit1 ... ui->BtnCancel). Held, not inherited, so that
+    // only this class sees the generated header.
+    std::unique_ptr<Ui::TForm1> ui;
+    char separator_ = '.';
 };
 
-// The program's one window, set by the application frame.
+// The program's one window: set while a TForm1 is being made and for as long
+// as it lives.
 extern TForm1* Form1;

@@ -1,25 +1,30 @@
-// Where a failure goes that leaves one of the window's handlers. Qt cannot
-// unwind an exception through its frames, so every handler catches all at
-// its own boundary and hands the exception here.
-//
-// The application frame installs its own reporter (its error box). Until one
-// is set, a modal critical box shows serie::errorBoxText of the message under
-// the application name:
-//
-//   serie::Failure(FloatingPointOverflow) -> "Floating point overflow."
-//   std::bad_alloc                        -> "Out of memory."
-//   std::runtime_error("Disk full!")      -> "Disk full!"
+// The one way out for a failure that leaves one of the window's handlers. Qt
+// cannot unwind an exception through its frames, so each handler runs its
+// work inside reportingFailures, which ends the failure there and hands it to
+// reportFailure: the error box (error_box.h), or what a test put in its place.
 #pragma once
 
 #include <exception>
+#include <utility>
 
 namespace serie::window {
 
-using FailureReporter = void (*)(std::exception_ptr) noexcept;
+using FailureReporter = void (*)(const std::exception_ptr&) noexcept;
 
-// nullptr brings the default box back.
+// Replaces the error box, for tests that watch failures rather than boxes;
+// nullptr brings the box back.
 void setFailureReporter(FailureReporter reporter);
 
-void reportFailure(std::exception_ptr failure) noexcept;
+void reportFailure(const std::exception_ptr& failure) noexcept;
+
+// Runs `work`; a failure it throws is reported and goes no further.
+template <class Work> void reportingFailures(Work&& work) noexcept
+{
+    try {
+        std::forward<Work>(work)();
+    } catch (...) {
+        reportFailure(std::current_exception());
+    }
+}
 
 } // namespace serie::window

@@ -5,7 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include <core/series.h>
+#include "core/series.h"
 
 #include <algorithm>
 #include <cmath>

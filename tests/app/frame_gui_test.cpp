@@ -1,9 +1,10 @@
 // The error box on a real display: what it shows, whom it belongs to, and
 // what it leaves behind.
-#include "app/error_box.h"
+#include "box_watch.h"
 #include "core/failure.h"
 #include "core/numeric_environment.h"
 #include "display_ready.h"
+#include "window/error_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,20 +42,13 @@ struct SeenBox {
 SeenBox reportAndClose(const std::exception_ptr& failure)
 {
     SeenBox seen;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        closer.stop();
+    const BoxWatch watch([&seen](QMessageBox* box) {
         seen = { box->windowTitle(), box->text(), box->icon(),
             static_cast<int>(box->buttons().size()), box->button(QMessageBox::Ok) != nullptr,
             box->isModal(), box->parentWidget(), box->windowHandle()->transientParent(),
             QWidget::mouseGrabber(), serie::numericEnvironmentIsEstablished() };
-        box->button(QMessageBox::Ok)->click();
     });
-    closer.start(20);
-    serie::app::reportFailure(failure);
+    serie::window::showErrorBox(failure);
     return seen;
 }
 
@@ -66,7 +60,7 @@ class FrameGuiTest : public QObject {
 private slots:
     void initTestCase()
     {
-        serie::app::prepareErrorBox(QStringLiteral("Serie"));
+        serie::window::prepareErrorBox(QStringLiteral("Serie"));
         window_ = new QWidget;
         window_->setWindowTitle(QStringLiteral("Form1"));
         auto* layout = new QVBoxLayout(window_);

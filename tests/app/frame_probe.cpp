@@ -10,7 +10,7 @@
 //   box<TAB>caption<TAB>text<TAB>icon<TAB>buttons<TAB>window-visible
 // (line breaks of the text as "\n") and closed with its OK button. Once the
 // window is shown "shown" is written and the scenario's action runs.
-#include "app/error_box.h"
+#include "app/last_resort_box.h"
 #include "app/main_block.h"
 #include "core/failure.h"
 #include "window/failure_reporter.h"
@@ -41,9 +41,11 @@ void say(const QString& line)
 
 class ProbeWindow : public QWidget {
 public:
-    explicit ProbeWindow(const std::string& scenario)
-        : slowCleanUp_(scenario == "slow-clean-up")
-    {
+    // Names itself in probeForm first, as TForm1 does in Form1. Kept a
+    // function of its own, so that the place of its failure names it.
+    [[gnu::noinline]] explicit ProbeWindow(const std::string& scenario)
+    try : slowCleanUp_(scenario == "slow-clean-up") {
+        probeForm = this;
         say(QStringLiteral("reference during construction: %1")
                 .arg(probeForm == this ? QStringLiteral("this") : QStringLiteral("other")));
         setWindowTitle(QStringLiteral("Form1"));
@@ -64,6 +66,8 @@ public:
             serie::window::reportFailure(
                 std::make_exception_ptr(std::runtime_error("The initial values cannot be set")));
         }
+    } catch (...) {
+        probeForm = nullptr;
     }
 
     // A clean-up that does not finish, as the platform's has been seen to.
@@ -133,16 +137,14 @@ int main(int argc, char* argv[])
     if (argc < 2)
         return 2;
     const std::string scenario = argv[1];
-    serie::window::setFailureReporter(serie::app::reportFailure);
-    serie::app::WindowFactory factory = [&scenario]() -> QWidget* {
+    serie::app::WindowFactory factory = [&scenario](serie::app::FrameApplication&) -> QWidget* {
         auto* pilot = new QTimer(QCoreApplication::instance());
         QObject::connect(pilot, &QTimer::timeout, [&scenario] {
             closeBoxes();
             actWhenShown(scenario);
         });
         pilot->start(50);
-        ProbeWindow* window = serie::app::createInto(probeForm, scenario);
-        return window;
+        return new ProbeWindow(scenario);
     };
     const int exitCode = serie::app::runMainBlock(argc, argv, factory);
     say(QStringLiteral("reference at the end: %1")

@@ -2,11 +2,12 @@
 // failure boxes, and which of Qt's reports mean a lost display. Where the
 // decimal separator comes from is regional_settings_test's.
 #include "app/display_end.h"
-#include "app/error_box.h"
 #include "app/failure_text.h"
+#include "app/last_resort_box.h"
 #include "app/platform_start.h"
 #include "app/title.h"
 #include "core/failure.h"
+#include "window/error_box.h"
 
 #include <QTest>
 #include <new>
@@ -21,7 +22,7 @@ class FrameRulesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { serie::app::prepareErrorBox(QStringLiteral("Frame_rules_test")); }
+    void initTestCase() { serie::window::prepareErrorBox(QStringLiteral("Frame_rules_test")); }
 
     void displayConnectionLoss_data()
     {
@@ -114,7 +115,7 @@ private slots:
     {
         QFETCH(std::exception_ptr, failure);
         QFETCH(QString, text);
-        QCOMPARE(serie::app::errorBoxTextOf(failure), text);
+        QCOMPARE(serie::window::errorBoxTextOf(failure), text);
     }
 
     void lastResortText_data()
@@ -150,7 +151,7 @@ private slots:
         QFETCH(std::exception_ptr, failure);
         QFETCH(QString, text);
         const std::string made = serie::app::lastResortText(serie::app::failureKindName(failure),
-            "serie", 0xDEADBEEF, serie::app::failureMessage(failure));
+            "serie", 0xDEADBEEF, serie::failureMessage(failure));
         QCOMPARE(QString::fromStdString(made), text);
     }
 

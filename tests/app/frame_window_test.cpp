@@ -3,15 +3,13 @@
 // settings while it runs. The test runs in the frame's own application
 // object, started as the program starts it, with its settings in a private
 // folder and German numbers at start-up.
-#include "app/error_box.h"
 #include "app/frame_application.h"
-#include "app/main_block.h"
 #include "app/regional_settings_watcher.h"
+#include "box_watch.h"
 #include "core/numeric_environment.h"
 #include "core/regional_settings.h"
 #include "display_ready.h"
 #include "window/Unit1.h"
-#include "window/failure_reporter.h"
 #include "window/series_label.h"
 
 #include <QAbstractButton>
@@ -58,8 +56,7 @@ class FrameWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        serie::window::setFailureReporter(serie::app::reportFailure);
-        QVERIFY(serie::app::createInto(Form1) != nullptr);
+        QVERIFY(new TForm1 == Form1);
         QVERIFY(showActive(Form1));
     }
 
@@ -123,7 +120,7 @@ private slots:
         QFETCH(QString, n);
         QFETCH(int, addressSpaceHeadroomMiB);
         QFETCH(QString, text);
-        serie::setDecimalSeparator('.');
+        Form1->setDecimalSeparator('.');
         QVERIFY(calculate(QStringLiteral("2.5"), QStringLiteral("3")).isEmpty());
         QCOMPARE(label4(), QStringLiteral("F(X) = 24.38"));
 
@@ -156,8 +153,9 @@ private slots:
     void separatorChangedWhileRunning()
     {
         // Start-up read German numbers from LANG (main below).
-        serie::app::readDecimalSeparator();
-        QCOMPARE(serie::decimalSeparator(), ',');
+        QCOMPARE(serie::app::readDecimalSeparator(), ',');
+        frame()->handDecimalSeparatorTo(Form1);
+        QCOMPARE(frame()->decimalSeparator(), ',');
         QVERIFY(calculate(QStringLiteral("1,5"), QStringLiteral("2")).isEmpty());
         QCOMPARE(label3(), QStringLiteral("1,50^1 + 1,50^2"));
         QCOMPARE(label4(), QStringLiteral("F(X) = 3,75"));
@@ -168,7 +166,7 @@ private slots:
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write("LANG=de_DE.UTF-8\nLC_NUMERIC=en_US.UTF-8\n");
         QVERIFY(settings.commit());
-        QTRY_COMPARE(serie::decimalSeparator(), '.');
+        QTRY_COMPARE(frame()->decimalSeparator(), '.');
 
         // What is shown stays; the next command reads and writes with ".".
         QCOMPARE(label4(), QStringLiteral("F(X) = 3,75"));
@@ -176,10 +174,15 @@ private slots:
         QCOMPARE(label3(), QStringLiteral("1.50^1 + 1.50^2"));
         QCOMPARE(label4(), QStringLiteral("F(X) = 3.75"));
         QVERIFY(QFile::remove(serie::app::userLocaleConfPath()));
-        QTRY_COMPARE(serie::decimalSeparator(), ',');
+        QTRY_COMPARE(frame()->decimalSeparator(), ',');
     }
 
 private:
+    static serie::app::FrameApplication* frame()
+    {
+        return static_cast<serie::app::FrameApplication*>(QCoreApplication::instance());
+    }
+
     // Types the inputs, clicks "Calcular" and returns the boxes that opened,
     // closed with OK as they come.
     QList<SeenBox> calculate(const QString& x, const QString& n)
@@ -187,16 +190,10 @@ private:
         Form1->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(x);
         Form1->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(n);
         QList<SeenBox> boxes;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&boxes] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
+        const BoxWatch watch([&boxes](QMessageBox* box) {
             boxes.append({ box->windowTitle(), box->text(), box->icon(),
                 static_cast<int>(box->buttons().size()) });
-            box->button(QMessageBox::Ok)->click();
         });
-        closer.start(20);
         QTest::mouseClick(
             Form1->findChild<QPushButton*>(QStringLiteral("BtnCalc")), Qt::LeftButton);
         return boxes;
@@ -222,7 +219,6 @@ int main(int argc, char* argv[])
     qunsetenv("LC_NUMERIC");
     qputenv("LANG", "de_DE.UTF-8");
     serie::establishNumericEnvironment();
-    serie::app::readDecimalSeparator();
     serie::app::FrameApplication application(argc, argv);
     FrameWindowTest test;
     return QTest::qExec(&test, argc, argv);

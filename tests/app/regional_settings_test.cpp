@@ -208,7 +208,7 @@ Action lettingGo(const std::shared_ptr<Hold>& hold)
 }
 
 // What is at the settings file's place becomes what `make` makes.
-Action replacingWith(std::function<int(const QByteArray& path)> make)
+Action replacingWith(const std::function<int(const QByteArray& path)>& make)
 {
     return [make](const QString& folder) {
         QVERIFY(QDir().mkpath(folder));
@@ -544,12 +544,9 @@ private slots:
             atStartUp(folder);
             if (QTest::currentTestFailed())
                 return;
-            serie::setDecimalSeparator('?');
             QCOMPARE(serie::app::readDecimalSeparator(), startUpSeparator);
-            QCOMPARE(serie::decimalSeparator(), startUpSeparator);
-            serie::setDecimalSeparator('?');
             watcher.emplace();
-            QCOMPARE(serie::decimalSeparator(), startUpSeparator);
+            QCOMPARE(watcher->separator(), startUpSeparator);
         }
 
         QSignalSpy announced(
@@ -566,7 +563,7 @@ private slots:
             // Let the loop deliver whatever the step caused; a change is
             // awaited, and what is not a change must not show either.
             QTest::qWait(100);
-            QTRY_COMPARE(serie::decimalSeparator(), step.separator);
+            QTRY_COMPARE(watcher->separator(), step.separator);
             QCOMPARE(separatorsOf(announced), changes);
             previous = step.separator;
         }

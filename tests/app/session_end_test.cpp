@@ -99,6 +99,7 @@ Status newClient(SmsConn, SmPointer, unsigned long* mask, SmsCallbacks* callback
 void serve(IceListenObj* listeners, int listenerCount)
 {
     std::vector<pollfd> descriptors;
+    descriptors.reserve(static_cast<std::size_t>(listenerCount) + session.connections.size());
     for (int i = 0; i < listenerCount; ++i)
         descriptors.push_back({ IceGetListenConnectionNumber(listeners[i]), POLLIN, 0 });
     for (IceConn connection : session.connections)

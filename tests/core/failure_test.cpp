@@ -19,15 +19,24 @@ TEST_P(ErrorBoxText, AppendsAPointOnlyAfterCodesAbovePoint)
     EXPECT_EQ(serie::errorBoxText(GetParam().message), GetParam().shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(LastCharacter, ErrorBoxText,
-    testing::Values(TextCase { "Letter", "Floating point overflow", "Floating point overflow." },
-        TextCase { "Digit", "code 7", "code 7." }, TextCase { "Colon", "reason:", "reason:." },
-        TextCase { "Question", "Why?", "Why?." }, TextCase { "Point", "Done.", "Done." },
-        TextCase { "Parenthesis", "f(x)", "f(x)" }, TextCase { "Comma", "a,", "a," },
-        TextCase { "Exclamation", "Stop!", "Stop!" }, TextCase { "Blank", "end ", "end " },
-        TextCase { "LineBreak", "line\n", "line\n" }, TextCase { "Slash", "a/", "a/." },
-        TextCase { "NonAscii", "a\xc3\xa9", "a\xc3\xa9." }, TextCase { "Empty", "", "" }),
+    testing::Values(
+        TextCase { "Letter", "Floating point overflow", "Floating point overflow." },
+        TextCase { "Digit", "code 7", "code 7." },
+        TextCase { "Colon", "reason:", "reason:." },
+        TextCase { "Question", "Why?", "Why?." },
+        TextCase { "Point", "Done.", "Done." },
+        TextCase { "Parenthesis", "f(x)", "f(x)" },
+        TextCase { "Comma", "a,", "a," },
+        TextCase { "Exclamation", "Stop!", "Stop!" },
+        TextCase { "Blank", "end ", "end " },
+        TextCase { "LineBreak", "line\n", "line\n" },
+        TextCase { "Slash", "a/", "a/." },
+        TextCase { "NonAscii", "a\xc3\xa9", "a\xc3\xa9." },
+        TextCase { "Empty", "", "" }),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Failure, EachKindHasItsMessage)
 {

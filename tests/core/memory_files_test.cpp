@@ -1,4 +1,4 @@
-#include "core/memory_files.h"
+#include "core/large_n/memory_files.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -30,16 +30,19 @@ TEST_P(Meminfo, GivesMemAvailableInBytes)
 
 const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Meminfo,
-    testing::Values(MeminfoCase { "Debian12", kMeminfo, 23740236ull * 1024 },
+    testing::Values(
+        MeminfoCase { "Debian12", kMeminfo, 23740236ull * 1024 },
         MeminfoCase { "FirstLine", "MemAvailable: 1 kB\n", 1024 },
-        MeminfoCase { "TabsBeforeTheNumber", "MemAvailable:\t\t7 kB\n", 7u * 1024 },
+        MeminfoCase { "TabsBeforeTheNumber", "MemAvailable:\t\t7 kB\n", 7ull * 1024 },
         MeminfoCase { "OldKernelWithoutIt", "MemTotal: 100 kB\nMemFree: 50 kB\n", kNoLimit },
         MeminfoCase { "InsideAnotherName", "XMemAvailable: 5 kB\n", kNoLimit },
         MeminfoCase { "NoNumber", "MemAvailable: kB\n", kNoLimit },
         MeminfoCase { "BeyondBytes", "MemAvailable: 18446744073709551615 kB\n", kNoLimit },
         MeminfoCase { "Unreadable", "", kNoLimit }),
     byName);
+// clang-format on
 
 struct StatmCase {
     const char* name;
@@ -57,12 +60,15 @@ TEST_P(Statm, GivesSizeAndData)
     EXPECT_EQ(pages.data, GetParam().data);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Statm,
-    testing::Values(StatmCase { "Typical", "5471 1187 913 7 0 370 0\n", 5471, 370 },
+    testing::Values(
+        StatmCase { "Typical", "5471 1187 913 7 0 370 0\n", 5471, 370 },
         StatmCase { "Large", "9437184 4194304 1024 100 0 8388608 0\n", 9437184, 8388608 },
         StatmCase { "TooFewFields", "5471 1187 913\n", 0, 0 },
         StatmCase { "Unreadable", "", 0, 0 }),
     byName);
+// clang-format on
 
 struct CgroupLineCase {
     const char* name;
@@ -88,23 +94,19 @@ TEST_P(CgroupLine, FindsTheMemoryControllersFiles)
     EXPECT_EQ(join(found->usageName), c.usagePath);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, CgroupLine,
-    testing::Values(CgroupLineCase { "UnifiedV2", "0::/user.slice/user-0.slice/session-1.scope",
-                        true, "/sys/fs/cgroup/user.slice/user-0.slice/session-1.scope/memory.max",
-                        "/sys/fs/cgroup/user.slice/user-0.slice/session-1.scope/memory.current" },
-        CgroupLineCase { "UnifiedRoot", "0::/", true, "/sys/fs/cgroup//memory.max",
-            "/sys/fs/cgroup//memory.current" },
-        CgroupLineCase { "MemoryV1", "9:memory:/docker/abc", true,
-            "/sys/fs/cgroup/memory/docker/abc/memory.limit_in_bytes",
-            "/sys/fs/cgroup/memory/docker/abc/memory.usage_in_bytes" },
-        CgroupLineCase { "MemoryAmongOthersV1", "7:memory,hugetlb:/a", true,
-            "/sys/fs/cgroup/memory/a/memory.limit_in_bytes",
-            "/sys/fs/cgroup/memory/a/memory.usage_in_bytes" },
+    testing::Values(
+        CgroupLineCase { "UnifiedV2", "0::/user.slice/user-0.slice/session-1.scope", true, "/sys/fs/cgroup/user.slice/user-0.slice/session-1.scope/memory.max", "/sys/fs/cgroup/user.slice/user-0.slice/session-1.scope/memory.current" },
+        CgroupLineCase { "UnifiedRoot", "0::/", true, "/sys/fs/cgroup//memory.max", "/sys/fs/cgroup//memory.current" },
+        CgroupLineCase { "MemoryV1", "9:memory:/docker/abc", true, "/sys/fs/cgroup/memory/docker/abc/memory.limit_in_bytes", "/sys/fs/cgroup/memory/docker/abc/memory.usage_in_bytes" },
+        CgroupLineCase { "MemoryAmongOthersV1", "7:memory,hugetlb:/a", true, "/sys/fs/cgroup/memory/a/memory.limit_in_bytes", "/sys/fs/cgroup/memory/a/memory.usage_in_bytes" },
         CgroupLineCase { "OtherControllerV1", "4:cpu,cpuacct:/", false, "", "" },
         CgroupLineCase { "NamedHierarchyV1", "1:name=systemd:/init.scope", false, "", "" },
         CgroupLineCase { "NotACgroupLine", "memory", false, "", "" },
         CgroupLineCase { "Empty", "", false, "", "" }),
     byName);
+// clang-format on
 
 struct CgroupNumberCase {
     const char* name;
@@ -119,14 +121,17 @@ TEST_P(CgroupNumber, ReadsTheNumberOrNoLimit)
     EXPECT_EQ(files::cgroupNumber(GetParam().text), GetParam().value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, CgroupNumber,
-    testing::Values(CgroupNumberCase { "LimitV2", "1073741824\n", 1073741824 },
+    testing::Values(
+        CgroupNumberCase { "LimitV2", "1073741824\n", 1073741824 },
         CgroupNumberCase { "MaxV2", "max\n", kNoLimit },
         CgroupNumberCase { "UnlimitedV1", "9223372036854771712\n", 9223372036854771712ull },
         CgroupNumberCase { "WithoutLineBreak", "4096", 4096 },
         CgroupNumberCase { "TrailingGarbage", "4096k\n", kNoLimit },
         CgroupNumberCase { "MissingFile", "", kNoLimit }),
     byName);
+// clang-format on
 
 TEST(RoomBelow, IsZeroOnceTheUsageReachesTheLimitAndUnknownWithoutEither)
 {

@@ -36,13 +36,17 @@ TEST_P(RealText, AcceptsExactlyTheGrammarWithTheRightBits)
 constexpr auto none = std::nullopt;
 const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Forms, RealText,
-    testing::Values(RealCase { "Plain", "3.14", '.', 3.14 },
-        RealCase { "BlanksAround", "  -2.5 ", '.', -2.5 },
+    testing::Values(
+        RealCase { "Plain", "3.14", '.', 3.14 },
+        RealCase { "BlanksAround", " -2.5 ", '.', -2.5 },
         RealCase { "NoIntegerDigits", "+.5", '.', 0.5 },
         RealCase { "NoFractionDigits", "5.", '.', 5.0 },
-        RealCase { "SeparatorAlone", ".", '.', 0.0 }, RealCase { "MinusZero", "-0", '.', -0.0 },
-        RealCase { "MinusSeparator", "-.", '.', -0.0 }, RealCase { "Exponent", "1e5", '.', 1e5 },
+        RealCase { "SeparatorAlone", ".", '.', 0.0 },
+        RealCase { "MinusZero", "-0", '.', -0.0 },
+        RealCase { "MinusSeparator", "-.", '.', -0.0 },
+        RealCase { "Exponent", "1e5", '.', 1e5 },
         RealCase { "ExponentSigned", "1E+05", '.', 1e5 },
         RealCase { "ExponentLeadingZeros", "1E0005", '.', 1e5 },
         RealCase { "ExponentEmpty", "1E", '.', 1.0 },
@@ -54,19 +58,28 @@ INSTANTIATE_TEST_SUITE_P(Forms, RealText,
         RealCase { "ThousandsSeparator", "1,000.5", '.', none },
         RealCase { "BlankBeforeExponent", "1 E5", '.', none },
         RealCase { "BlankInExponent", "1E 5", '.', none },
-        RealCase { "BlankAfterSign", "- 5", '.', none }, RealCase { "TwoSigns", "+-5", '.', none },
-        RealCase { "TwoMinus", "--5", '.', none }, RealCase { "TabIsNoBlank", "\t5", '.', none },
-        RealCase { "TrailingTab", "5\t", '.', none }, RealCase { "Infinity", "INF", '.', none },
-        RealCase { "NotANumber", "NAN", '.', none }, RealCase { "Hexadecimal", "0x10", '.', none },
+        RealCase { "BlankAfterSign", "- 5", '.', none },
+        RealCase { "TwoSigns", "+-5", '.', none },
+        RealCase { "TwoMinus", "--5", '.', none },
+        RealCase { "TabIsNoBlank", "\t5", '.', none },
+        RealCase { "TrailingTab", "5\t", '.', none },
+        RealCase { "Infinity", "INF", '.', none },
+        RealCase { "NotANumber", "NAN", '.', none },
+        RealCase { "Hexadecimal", "0x10", '.', none },
         RealCase { "DollarHex", "$10", '.', none },
         RealCase { "ExponentWithoutMantissa", "E5", '.', none },
-        RealCase { "Empty", "", '.', none }, RealCase { "BlanksOnly", "   ", '.', none },
-        RealCase { "SignOnly", "-", '.', none }, RealCase { "TwoSeparators", "1.2.3", '.', none },
+        RealCase { "Empty", "", '.', none },
+        RealCase { "BlanksOnly", " ", '.', none },
+        RealCase { "SignOnly", "-", '.', none },
+        RealCase { "TwoSeparators", "1.2.3", '.', none },
         RealCase { "EmbeddedNul", std::string("1\0", 2), '.', none }),
     byName);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Range, RealText,
-    testing::Values(RealCase { "Large", "1E308", '.', 1e308 },
+    testing::Values(
+        RealCase { "Large", "1E308", '.', 1e308 },
         RealCase { "RoundsDownToLargest", "1.7976931348623158E308", '.', DBL_MAX },
         RealCase { "RoundsUpBeyondLargest", "1.7976931348623159E308", '.', none },
         RealCase { "BeyondDouble", "1E309", '.', none },
@@ -85,18 +98,21 @@ INSTANTIATE_TEST_SUITE_P(Range, RealText,
         RealCase { "ExponentFiveDigits", "1E49999", '.', none },
         RealCase { "ExponentStopsAt500", "1E0500", '.', none }),
     byName);
+// clang-format on
 
 // Correct rounding: ties in the decimal text go to the even double, and the
 // hard cases of extended-then-double evaluation come out right.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rounding, RealText,
-    testing::Values(RealCase { "TieToEvenDown", "9007199254740993", '.', 9007199254740992.0 },
+    testing::Values(
+        RealCase { "TieToEvenDown", "9007199254740993", '.', 9007199254740992.0 },
         RealCase { "TieToEvenUp", "9007199254740995", '.', 9007199254740996.0 },
-        RealCase {
-            "JustAboveTie", "9007199254740993.0000000000000000000001", '.', 9007199254740994.0 },
+        RealCase { "JustAboveTie", "9007199254740993.0000000000000000000001", '.', 9007199254740994.0 },
         RealCase { "HardCase", "7.595606E-25", '.', 7.595606E-25 },
         RealCase { "Tenth", "0.1", '.', 0.1 },
         RealCase { "NineteenNines", "0.9999999999999999999", '.', 1.0 }),
     byName);
+// clang-format on
 
 TEST(RealTextLong, ManyDigitsAreReadExactly)
 {

@@ -4,6 +4,7 @@
 // reference here is the plain loop: one power and one rounded addition per
 // term, every term formatted and appended.
 #include "core/failure.h"
+#include "core/large_n/series_length.h"
 #include "core/power.h"
 #include "core/running_sum.h"
 #include "core/series.h"
@@ -99,9 +100,8 @@ TEST(SeriesMatchesPlainLoop, OverflowEarlyInALongBlock)
 // at an earlier step.
 TEST(SeriesOutOfMemory, FailsAtTheStepWhoseTextDoesNotFit)
 {
-    constexpr std::uint64_t overhead = serie::SeriesText::kSlack + (std::uint64_t { 2 } << 20);
-    const auto roomFor = [&](std::size_t baseLength, std::uint32_t terms) {
-        return serie::seriesTextLength(baseLength, terms) + overhead;
+    const auto roomFor = [](std::size_t baseLength, std::uint32_t terms) {
+        return serie::seriesTextLength(baseLength, terms) + serie::SeriesText::kOverhead;
     };
     struct Case {
         const char* name;

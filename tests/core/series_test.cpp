@@ -1,4 +1,5 @@
 #include "core/failure.h"
+#include "core/large_n/series_length.h"
 #include "core/power.h"
 #include "core/series.h"
 #include "core/two_decimal.h"
@@ -41,13 +42,16 @@ TEST_P(WholeCommand, GivesTheSeriesAndTheSum)
 
 const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, WholeCommand,
-    testing::Values(CommandCase { "TwoAndAHalf", 2.5, 3, "F(X) = 24.38" },
+    testing::Values(
+        CommandCase { "TwoAndAHalf", 2.5, 3, "F(X) = 24.38" },
         CommandCase { "SingleTerm", 3, 1, "F(X) = 3.00" },
         CommandCase { "PowersOfTwo", 2, 10, "F(X) = 2046.00" },
         CommandCase { "NegativeBase", -1.5, 4, "F(X) = 2.44" },
         CommandCase { "NegativeTieAwayFromZero", -0.5, 3, "F(X) = -0.38" },
-        CommandCase { "Half", 0.5, 5, "F(X) = 0.97" }, CommandCase { "Zero", 0, 3, "F(X) = 0.00" },
+        CommandCase { "Half", 0.5, 5, "F(X) = 0.97" },
+        CommandCase { "Zero", 0, 3, "F(X) = 0.00" },
         CommandCase { "MinusZero", -0.0, 3, "F(X) = 0.00" },
         CommandCase { "MinusOneEven", -1, 4, "F(X) = 0.00" },
         CommandCase { "MinusOneOdd", -1, 5, "F(X) = -1.00" },
@@ -60,15 +64,19 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, WholeCommand,
         CommandCase { "LongSeries", 1, 100000, "F(X) = 100000.00" },
         CommandCase { "ExponentDigitsRollOver", 0.5, 1001, "F(X) = 1.00" }),
     byName);
+// clang-format on
 
 // The last n that succeeds for each base; the next one must overflow.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(OverflowBoundaries, WholeCommand,
-    testing::Values(CommandCase { "Two", 2, 1022, "F(X) = 8.98846567431158E307" },
+    testing::Values(
+        CommandCase { "Two", 2, 1022, "F(X) = 8.98846567431158E307" },
         CommandCase { "MinusTwoLastTermBeyondDouble", -2, 1024, "F(X) = 1.19846208990821E308" },
         CommandCase { "Ten", 10, 308, "F(X) = 1.11111111111111E308" },
         CommandCase { "OneAndAHalf", 1.5, 1747, "F(X) = 1.28395802184374E308" },
         CommandCase { "TenTo308", 1e308, 1, "F(X) = 1E308" }),
     byName);
+// clang-format on
 
 TEST(SeriesOverflow, TheNextStepFailsWithOverflow)
 {
@@ -106,32 +114,39 @@ TEST(SeriesLength, ClosedFormMatchesTheText)
     EXPECT_EQ(serie::seriesTextLength(4, 2147483647), 8ull * 2147483647 - 3 + 20363725369ull);
 }
 
-TEST(Power, MultipliesInTheBinaryOrder)
+// Powers whose exact value the extended format holds, so that every order
+// of products gives it; the reference model checks the rounded ones
+// (tests/differential).
+TEST(Power, ExactPowersFromPowerAndTable)
 {
-    // Ascending bits: result = X * X^2 * X^4 ..., each product rounded to 64
-    // bits; the table must give the same bits as the plain loop.
-    for (double x : { 1.1, -0.7, 1.0000001, 3.3e-10, -2.0, 0.999999999 }) {
-        const serie::PowerTable table(x);
-        for (std::int32_t i : { 1, 2, 3, 7, 8, 1023, 1024, 65535, 2147483647 }) {
-            serie::Extended expected = 1;
-            serie::Extended b = serie::toExtended(x);
-            for (std::uint32_t k = static_cast<std::uint32_t>(i);;) {
-                if (k & 1u)
-                    expected = serie::multiply(expected, b);
-                k >>= 1;
-                if (k == 0)
-                    break;
-                b = serie::multiply(b, b);
-            }
-            EXPECT_TRUE(serie::identical(serie::power(x, i), expected)) << x << "^" << i;
-            EXPECT_TRUE(serie::identical(table(static_cast<std::uint32_t>(i)), expected))
-                << x << "^" << i;
-        }
+    const serie::Extended threeTo20 = serie::toExtended(3486784401.0);
+    struct Row {
+        const char* name;
+        double x;
+        std::uint32_t i;
+        serie::Extended expected;
+    };
+    // clang-format off
+    const Row rows[] = {
+        { "TwoAndAHalfCubed", 2.5, 3, serie::toExtended(15.625) },
+        { "ThreeTo40NeedsAll64Bits", 3, 40, serie::multiply(threeTo20, threeTo20) },
+        { "MinusTwoTo1023", -2, 1023, serie::toExtended(-0x1p1023) },
+        { "HalfTo1074DoubleSubnormal", 0.5, 1074, serie::toExtended(0x1p-1074) },
+        { "MinusOneToLargestOdd", -1, 2147483647, serie::toExtended(-1.0) },
+        { "OneToLargest", 1, 2147483647, serie::toExtended(1.0) },
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        const serie::PowerTable table(row.x);
+        EXPECT_TRUE(
+            serie::identical(serie::power(row.x, static_cast<std::int32_t>(row.i)), row.expected))
+            << row.name;
+        EXPECT_TRUE(serie::identical(table(row.i), row.expected)) << row.name << " from the table";
     }
     const serie::Extended twoTo512 = serie::toExtended(0x1p512);
     EXPECT_TRUE(serie::identical(serie::power(-2, 1024), serie::multiply(twoTo512, twoTo512)));
-    EXPECT_TRUE(std::signbit(serie::roundToDouble(serie::power(-0.0, 5))));
-    EXPECT_FALSE(std::signbit(serie::roundToDouble(serie::power(-0.0, 4))));
+    EXPECT_TRUE(std::signbit(serie::extendedToDouble(serie::power(-0.0, 5))));
+    EXPECT_FALSE(std::signbit(serie::extendedToDouble(serie::power(-0.0, 4))));
 }
 
 } // namespace

@@ -28,8 +28,10 @@ TEST_P(Validation, GivesTheFirstWarningInOrder)
 }
 
 using W = serie::InputWarning;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Order, Validation,
-    testing::Values(ValidationCase { "BothValid", "2.5", "3", '.', std::nullopt },
+    testing::Values(
+        ValidationCase { "BothValid", "2.5", "3", '.', std::nullopt },
         ValidationCase { "BothWrongRealFirst", "abc", "xyz", '.', W::Real },
         ValidationCase { "RealWrongNaturalWrong", "1E309", "0", '.', W::Real },
         ValidationCase { "IntegerWrong", "1", "12 ", '.', W::Integer },
@@ -41,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Order, Validation,
         ValidationCase { "CommaSeparator", "1,5", "1", ',', std::nullopt },
         ValidationCase { "PointWithCommaSeparator", "1.5", "1", ',', W::Real }),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Validation, HandsOnTheValues)
 {

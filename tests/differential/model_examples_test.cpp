@@ -1,6 +1,6 @@
 // The models must reproduce the documented examples before their verdicts on
 // the core mean anything.
-#include "models.h"
+#include "reference/models.h"
 
 #include <bit>
 #include <cfloat>

@@ -10,7 +10,7 @@
 #include "core/two_decimal.h"
 #include "core/validation.h"
 #include "generators.h"
-#include "models.h"
+#include "reference/models.h"
 
 #include <bit>
 #include <cmath>
@@ -211,6 +211,22 @@ std::optional<double> coreSumStep(double sum, long double term)
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.kind(), FailureKind::FloatingPointOverflow);
         return std::nullopt;
+    }
+}
+
+// Bases near 1, small, negative and exact, each with exponents at the ends
+// of the table's bits: the binary order of products, each rounded to 64
+// bits, for power() and the table alike.
+TEST(PowerDifferential, ChosenPowersAgreeWithModel)
+{
+    for (double x : { 1.1, -0.7, 1.0000001, 3.3e-10, -2.0, 0.999999999 }) {
+        const PowerTable table(x);
+        for (std::int32_t i : { 1, 2, 3, 7, 8, 1023, 1024, 65535, 2147483647 }) {
+            const long double model = model::extendedPower(x, i);
+            EXPECT_TRUE(sameBits(toLongDouble(power(x, i)), model)) << x << "^" << i;
+            EXPECT_TRUE(sameBits(toLongDouble(table(static_cast<std::uint32_t>(i))), model))
+                << x << "^" << i << " from the table";
+        }
     }
 }
 

@@ -39,7 +39,7 @@ TEST(SoftExtendedFromDouble, Exact)
         const SoftExtended converted(row.x);
         EXPECT_EQ(encoding(converted), encoding(row.expected))
             << row.name << ": " << describe(row.x);
-        EXPECT_EQ(doubleBits(roundToDouble(converted)), doubleBits(row.x))
+        EXPECT_EQ(doubleBits(extendedToDouble(converted)), doubleBits(row.x))
             << row.name << ": " << describe(row.x);
 #ifdef SERIE_TEST_HAS_X87
         EXPECT_EQ(encoding(x87FromDouble(row.x)), encoding(row.expected))
@@ -75,10 +75,10 @@ TEST(SoftExtendedSpecials, InfinitiesAndNaNs)
     EXPECT_TRUE(multiply(nan, two).isNaN());
     EXPECT_TRUE(add(two, nan).isNaN());
     EXPECT_TRUE(add(signalingNaN, two).isNaN());
-    EXPECT_TRUE(std::isnan(roundToDouble(nan)));
-    EXPECT_TRUE(std::isnan(roundToDouble(signalingNaN)));
+    EXPECT_TRUE(std::isnan(extendedToDouble(nan)));
+    EXPECT_TRUE(std::isnan(extendedToDouble(signalingNaN)));
     EXPECT_TRUE(SoftExtended(kDoubleNaN).isNaN());
-    EXPECT_EQ(doubleBits(roundToDouble(negated(kInfinity))), doubleBits(-kDoubleInfinity));
+    EXPECT_EQ(doubleBits(extendedToDouble(negated(kInfinity))), doubleBits(-kDoubleInfinity));
 }
 
 #ifdef SERIE_TEST_HAS_X87
@@ -103,7 +103,7 @@ TEST(SoftExtendedSpecials, SameBitsAsX87)
         negativeTwin,
     };
     for (SoftExtended a : values) {
-        EXPECT_EQ(doubleBits(roundToDouble(a)), doubleBits(x87ToDouble(a))) << describe(a);
+        EXPECT_EQ(doubleBits(extendedToDouble(a)), doubleBits(x87ToDouble(a))) << describe(a);
         for (SoftExtended b : values) {
             EXPECT_EQ(encoding(multiply(a, b)), encoding(x87Multiply(a, b)))
                 << describe(a) << " x " << describe(b);

@@ -3,7 +3,7 @@
 // x87 unit that serves as the reference where there is one.
 #pragma once
 
-#include "core/soft_extended.h"
+#include "core/extended/soft_extended.h"
 
 #include <bit>
 #include <cstdint>

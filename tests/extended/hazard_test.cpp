@@ -63,8 +63,8 @@ void checkSums(std::initializer_list<BinaryCase> rows)
 void checkToDouble(std::initializer_list<ToDoubleCase> rows)
 {
     for (const ToDoubleCase& row : rows) {
-        EXPECT_EQ(doubleBits(roundToDouble(row.x)), doubleBits(row.expected))
-            << row.name << ": " << describe(row.x) << " gave " << describe(roundToDouble(row.x))
+        EXPECT_EQ(doubleBits(extendedToDouble(row.x)), doubleBits(row.expected))
+            << row.name << ": " << describe(row.x) << " gave " << describe(extendedToDouble(row.x))
             << ", expected " << describe(row.expected);
 #ifdef SERIE_TEST_HAS_X87
         EXPECT_EQ(doubleBits(x87ToDouble(row.x)), doubleBits(row.expected))

@@ -241,7 +241,7 @@ TEST(SoftExtendedAgainstX87, RoundingToDouble)
         Mismatches mismatches;
         for (int i = 0; i < kRounds; ++i) {
             const SoftExtended x = source.toDoubleOperand();
-            const double got = roundToDouble(x);
+            const double got = extendedToDouble(x);
             const double want = x87ToDouble(x);
             if (doubleBits(got) != doubleBits(want))
                 mismatches.add(describe(x) + " gave " + describe(got) + ", x87 " + describe(want));
@@ -290,18 +290,18 @@ TEST(SoftExtendedAgainstDoubleUnit, ExactSumsAndProducts)
             const int lead = std::ilogb(a == 0 ? 1.0 : a);
             const double b
                 = std::ldexp(shortDouble(source, 53, 0), lead - 52 - source.between(0, 10));
-            const double sum = roundToDouble(add(SoftExtended(a), SoftExtended(b)));
+            const double sum = extendedToDouble(add(SoftExtended(a), SoftExtended(b)));
             if (doubleBits(sum) != doubleBits(a + b))
                 mismatches.add(describe(a) + " + " + describe(b) + " gave " + describe(sum));
 
             const double c = shortDouble(source, 32, 500);
             const double d = shortDouble(source, 32, 500);
-            const double product = roundToDouble(multiply(SoftExtended(c), SoftExtended(d)));
+            const double product = extendedToDouble(multiply(SoftExtended(c), SoftExtended(d)));
             if (doubleBits(product) != doubleBits(c * d))
                 mismatches.add(describe(c) + " x " + describe(d) + " gave " + describe(product));
 
             const double e = source.anyDouble();
-            if (doubleBits(roundToDouble(SoftExtended(e))) != doubleBits(e))
+            if (doubleBits(extendedToDouble(SoftExtended(e))) != doubleBits(e))
                 mismatches.add(describe(e) + " did not come back from the extended format");
         }
         EXPECT_TRUE(mismatches.none()) << "seed " << seed << ": " << mismatches.report();

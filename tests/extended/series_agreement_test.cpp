@@ -1,10 +1,11 @@
 // The whole calculation in the extended format the build selected, against
 // the documented worked examples everywhere, and against the same running
 // sums computed with the x87 unit where there is one.
-#include "core/extended.h"
+#include "core/extended/extended.h"
 #include "core/failure.h"
 #include "core/series.h"
 #include "extended_test_support.h"
+#include "reference/plain_power_sum.h"
 
 #include <gtest/gtest.h>
 
@@ -64,30 +65,16 @@ TEST(ExtendedSeries, TermBeyondDoubleRange)
 
 #ifdef SERIE_TEST_HAS_X87
 
-// The core's order of products: the squares X, X^2, X^4, ..., and each
-// power their product over the set bits of i, lowest first, from 1.
-// The sums stop at the first step whose double would be infinite.
+// Every step's sum, stopping at the first whose double would be infinite.
 template <class E, class Multiply, class Add, class ToDouble>
 std::vector<double> runningSums(
     double x, std::int32_t n, Multiply multiply, Add add, ToDouble toDouble)
 {
-    std::array<E, 31> squares;
-    squares[0] = E(x);
-    for (std::size_t j = 1; j < squares.size(); ++j)
-        squares[j] = multiply(squares[j - 1], squares[j - 1]);
     std::vector<double> sums;
-    double sum = 0.0;
-    for (std::uint32_t i = 1; i <= static_cast<std::uint32_t>(n); ++i) {
-        E term = E(1.0);
-        for (std::uint32_t k = i, j = 0; k != 0; k >>= 1, ++j) {
-            if (k & 1u)
-                term = multiply(term, squares[j]);
-        }
-        sum = toDouble(add(E(sum), term));
+    serie::reference::plainSumOfPowers<E>(x, n, multiply, add, toDouble, [&sums](double sum) {
         sums.push_back(sum);
-        if (std::isinf(sum))
-            break;
-    }
+        return !std::isinf(sum);
+    });
     return sums;
 }
 
@@ -104,7 +91,7 @@ std::vector<double> softSums(double x, std::int32_t n)
     return runningSums<SoftExtended>(
         x, n, [](SoftExtended a, SoftExtended b) { return multiply(a, b); },
         [](SoftExtended a, SoftExtended b) { return add(a, b); },
-        [](SoftExtended a) { return roundToDouble(a); });
+        [](SoftExtended a) { return extendedToDouble(a); });
 }
 
 // The first step at which two runs of sums differ, with both values.

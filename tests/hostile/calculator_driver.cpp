@@ -1,10 +1,8 @@
 #include "calculator_driver.h"
 
-#include "app/error_box.h"
 #include "app/frame_application.h"
 #include "core/numeric_environment.h"
 #include "window/Unit1.h"
-#include "window/failure_reporter.h"
 #include "window/series_label.h"
 
 #include <QAbstractButton>
@@ -85,6 +83,5 @@ int runInFrame(QObject* test, int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     serie::establishNumericEnvironment();
     serie::app::FrameApplication application(argc, argv);
-    serie::window::setFailureReporter(serie::app::reportFailure);
     return QTest::qExec(test, argc, argv);
 }

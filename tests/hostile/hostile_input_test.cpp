@@ -6,7 +6,6 @@
 #include "calculator_driver.h"
 #include "window_test_support.h"
 
-#include "app/main_block.h"
 #include "core/regional_settings.h"
 #include "window/Unit1.h"
 
@@ -19,7 +18,7 @@
 
 namespace {
 
-constexpr qsizetype kMiB = 1024 * 1024;
+constexpr qsizetype kMiB = qsizetype { 1024 } * 1024;
 
 const QString kReal = QStringLiteral("Introduzca un Nro Real");
 const QString kInteger = QStringLiteral("Introduzca un Nro Entero");
@@ -70,7 +69,7 @@ class HostileInputTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(serie::app::createInto(Form1) != nullptr);
+        QVERIFY(new TForm1 == Form1);
         QVERIFY(showActive(Form1));
         driver_ = std::make_unique<CalculatorDriver>(Form1);
     }
@@ -181,7 +180,7 @@ void HostileInputTest::pasted()
     QFETCH(QString, label3);
     QFETCH(QString, label4);
 
-    serie::setDecimalSeparator(separator);
+    Form1->setDecimalSeparator(separator);
     // Labels that a warning must leave alone.
     QVERIFY(driver_->calculate(QStringLiteral("3"), QStringLiteral("1")).isEmpty());
     const QString shown3 = withSeparator("3.00^1", separator);
@@ -243,7 +242,7 @@ void HostileInputTest::pasted()
     QVERIFY(driver_->calculate(withSeparator("2.5", separator), QStringLiteral("3")).isEmpty());
     QCOMPARE(driver_->label3(), withSeparator("2.50^1 + 2.50^2 + 2.50^3", separator));
     QCOMPARE(driver_->label4(), withSeparator("F(X) = 24.38", separator));
-    serie::setDecimalSeparator('.');
+    Form1->setDecimalSeparator('.');
 }
 
 int main(int argc, char* argv[])

@@ -5,11 +5,10 @@
 #include "calculator_driver.h"
 #include "window_test_support.h"
 
-#include "app/error_box.h"
-#include "app/main_block.h"
 #include "core/numeric_environment.h"
 #include "core/regional_settings.h"
 #include "window/Unit1.h"
+#include "window/error_box.h"
 
 #include <QFile>
 #include <QTest>
@@ -74,11 +73,11 @@ QList<Step> round()
         { "1E309", "3", Answer::Warning, "Introduzca un Nro Real", "Error" },
         { "-0.5", "3", Answer::Result, series("-0.50", 3), "F(X) = -0.38" },
         { "2", "12 ", Answer::Warning, "Introduzca un Nro Entero", "Error" },
-        { "-2", "1025", Answer::Overflow, overflow, serie::app::errorBoxCaption() },
+        { "-2", "1025", Answer::Overflow, overflow, serie::window::errorBoxCaption() },
         { "-2", "1024", Answer::Result, series("-2.00", 1024), "F(X) = 1.19846208990821E308" },
         { "2", "0", Answer::Warning, "introduzca un nro Natural", "Error..." },
         { "1000.005", "1", Answer::Result, series("1000.01", 1), "F(X) = 1000.01" },
-        { "2", "1023", Answer::Overflow, overflow, serie::app::errorBoxCaption() },
+        { "2", "1023", Answer::Overflow, overflow, serie::window::errorBoxCaption() },
         { "1.005", "2", Answer::Result, series("1.00", 2), "F(X) = 2.02" },
     };
 }
@@ -91,8 +90,8 @@ class LongUseTest : public QObject {
 private slots:
     void initTestCase()
     {
-        serie::setDecimalSeparator('.');
-        QVERIFY(serie::app::createInto(Form1) != nullptr);
+        QVERIFY(new TForm1 == Form1);
+        Form1->setDecimalSeparator('.');
         QVERIFY(showActive(Form1));
     }
 

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include <core/failure.h>
+#include "core/failure.h"
 
 #include <new>
 #include <stdexcept>
@@ -31,7 +31,7 @@ std::exception_ptr makeFailure(const QString& kind)
 }
 
 int reportsSeen = 0;
-void countReport(std::exception_ptr) noexcept { ++reportsSeen; }
+void countReport(const std::exception_ptr&) noexcept { ++reportsSeen; }
 
 } // namespace
 
@@ -59,7 +59,7 @@ void FailureReporterTest::defaultBox_data()
     QTest::newRow("core out of memory") << "out of memory" << "Out of memory.";
     QTest::newRow("std::bad_alloc") << "bad_alloc" << "Out of memory.";
     QTest::newRow("message ending in !") << "ends in !" << "Disk full!";
-    QTest::newRow("not a std::exception") << "int" << "Unknown exception.";
+    QTest::newRow("not a std::exception") << "int" << "Unknown failure.";
     // clang-format on
 }
 

@@ -20,8 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <core/failure.h>
-#include <core/regional_settings.h>
+#include "core/failure.h"
 
 #include <memory>
 #include <utility>
@@ -31,7 +30,7 @@ namespace {
 std::exception_ptr reportedFailure;
 bool cursorBusyWhenReported = false;
 
-void noteFailure(std::exception_ptr failure) noexcept
+void noteFailure(const std::exception_ptr& failure) noexcept
 {
     reportedFailure = failure;
     cursorBusyWhenReported = QApplication::overrideCursor() != nullptr;
@@ -126,7 +125,6 @@ void FormTest::initTestCase()
 
 void FormTest::init()
 {
-    serie::setDecimalSeparator('.');
     reportedFailure = nullptr;
     form_ = std::make_unique<TForm1>();
     QVERIFY(showActive(form_.get()));
@@ -559,7 +557,7 @@ void FormTest::calculation()
     QFETCH(QString, series);
     QFETCH(QString, result);
 
-    serie::setDecimalSeparator(separator);
+    form_->setDecimalSeparator(separator);
     auto* edit1 = control<QLineEdit>("Edit1");
     auto* edit2 = control<QLineEdit>("Edit2");
     auto* label4 = control<QLabel>("Label4");

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QTest>
 
-#include <core/series.h>
+#include "core/series.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The real grammar, recognised one character at a time in the order the
 // grammar lists its parts, and the value by MPFR straight from the digits.
-#include "exponent_range.h"
-#include "models.h"
+#include "reference/exponent_range.h"
+#include "reference/models.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "core/memory_budget.h"
+#include "core/large_n/memory_budget.h"
 
-#include "core/memory_files.h"
+#include "core/large_n/memory_files.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The integer grammar, recognised in the order the grammar lists its parts,
 // with the value accumulated in 64 bits so that the 32-bit limits are plain
 // comparisons.
-#include "models.h"
+#include "reference/models.h"
 
 namespace serie::model {
 namespace {

@@ -10,7 +10,7 @@
 // independent of each other, so only the running sum is a chain.
 #pragma once
 
-#include "core/extended_pair.h"
+#include "core/large_n/extended_pair.h"
 #include "core/power.h"
 #include "core/running_sum.h"
 
@@ -44,7 +44,7 @@ inline bool cannotChange(double sum, Extended bound) noexcept
     // |term| <= 2^(e - 60) keeps sum + term within a quarter of the gap to
     // the next double, even after the rounding to 64 bits.
     const double limit = std::ldexp(1.0, std::ilogb(sum) - 60);
-    return std::fabs(roundToDouble(bound)) * 2 + DBL_TRUE_MIN <= limit;
+    return std::fabs(extendedToDouble(bound)) * 2 + DBL_TRUE_MIN <= limit;
 }
 
 inline Extended load(const Extended& value) noexcept { return value; }

@@ -1,43 +1,13 @@
-// The text of the expanded series, "2.50^1 + 2.50^2 + 2.50^3", written into
-// one block of exactly its length, and the length itself in closed form.
+// The terms of the expanded series written straight into their block.
 #pragma once
 
+#include "core/large_n/series_text.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace serie {
-
-// One block of text of a fixed length, allocated once and never copied or
-// grown. Large blocks are whole 2 MiB pages, aligned and advised for huge
-// pages, so that filling them costs what the memory costs and no more.
-class SeriesText {
-public:
-    // Throws Failure(OutOfMemory) when the block cannot be had.
-    explicit SeriesText(std::size_t size);
-    ~SeriesText();
-    SeriesText(const SeriesText&) = delete;
-    SeriesText& operator=(const SeriesText&) = delete;
-
-    const char* data() const noexcept { return data_; }
-    char* data() noexcept { return data_; }
-    std::size_t size() const noexcept { return size_; }
-    std::string_view view() const noexcept { return { data_, size_ }; }
-
-    // Bytes past the end that writers may scribble on, so that every term is
-    // written with a few fixed-size stores instead of exact-length copies.
-    static constexpr std::size_t kSlack = 64;
-
-private:
-    char* data_;
-    std::size_t size_;
-    std::size_t mapped_; // 0 when the block came from the heap
-};
-
-// The exact length of the text of n terms whose base text is `baseLength`
-// characters long: n bases, n "^", the exponents' digits, n - 1 " + ".
-std::uint64_t seriesTextLength(std::size_t baseLength, std::uint32_t n) noexcept;
 
 // Writes the terms one after another: "<base>^1", then " + <base>^i" for
 // i = 2, 3, ... Each term is a few fixed-size copies: the join and the base,

@@ -11,8 +11,8 @@
 //   add(2^64, 1) -> 2^64                 add(x, -x) -> +0    add(-0, -0) -> -0
 //   multiply(2^-16000, 2^-400) -> 2^-16400, subnormal, exact
 //   multiply(2^16000, 2^400) -> +infinity (overflow; the caller checks)
-//   roundToDouble(1 + 2^-53) -> 1.0      roundToDouble(2^1024 - 2^970) -> +infinity
-//   roundToDouble(2^-1075 + 2^-1140) -> 2^-1074 (double subnormal)
+//   extendedToDouble(1 + 2^-53) -> 1.0      extendedToDouble(2^1024 - 2^970) -> +infinity
+//   extendedToDouble(2^-1075 + 2^-1140) -> 2^-1074 (double subnormal)
 //
 // Overflow gives an infinity and underflow a subnormal or a signed zero,
 // quietly: no flag, no trap, no exception. Infinities and NaNs are accepted
@@ -80,7 +80,7 @@ inline SoftExtended add(SoftExtended a, SoftExtended b) noexcept;
 
 // To the nearest double, ties to even, subnormal doubles included; a
 // magnitude of 2^1024 - 2^970 or more gives an infinity of the same sign.
-inline double roundToDouble(SoftExtended x) noexcept;
+inline double extendedToDouble(SoftExtended x) noexcept;
 
 // The same encoding, sign, exponent and significand; unlike a numeric
 // comparison it tells -0 from +0. For checking results bit for bit.
@@ -232,7 +232,7 @@ inline SoftExtended add(SoftExtended a, SoftExtended b) noexcept
     return addGeneral(a, b);
 }
 
-inline double roundToDouble(SoftExtended x) noexcept
+inline double extendedToDouble(SoftExtended x) noexcept
 {
     using namespace soft_extended_detail;
     // Double exponent field of a normal extended value; 1..0x7FE is the

@@ -1,8 +1,8 @@
 // The power and the running sum in MPFR with the x87 format's precision and
 // exponent range, so that every rounding the x87 would do is done here once,
 // in the same place, by a library that knows nothing of the hardware.
-#include "exponent_range.h"
-#include "models.h"
+#include "reference/exponent_range.h"
+#include "reference/models.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,7 +8,7 @@
 // SoftExtended on x86-64 too, so that it can be tested against the x87 unit.
 //
 // The rest of the core touches the format only through toExtended, multiply,
-// add and roundToDouble. For tests: identical(a, b) compares encodings, and
+// add and extendedToDouble. For tests: identical(a, b) compares encodings, and
 // on x86-64 toLongDouble and fromLongDouble carry the same bits to and from
 // long double, whichever type the build selected.
 #pragma once
@@ -20,7 +20,7 @@
 #if defined(__x86_64__) && !defined(SERIE_PORTABLE_EXTENDED)
 #define SERIE_EXTENDED_IS_LONG_DOUBLE 1
 #else
-#include "soft_extended.h"
+#include "core/extended/soft_extended.h"
 #endif
 
 namespace serie {
@@ -39,7 +39,7 @@ inline Extended add(Extended a, Extended b) noexcept { return a + b; }
 
 // Rounds to the nearest double, ties to even. Overflow gives an infinity:
 // callers check, because a silent infinity must never reach a text.
-inline double roundToDouble(Extended x) noexcept { return static_cast<double>(x); }
+inline double extendedToDouble(Extended x) noexcept { return static_cast<double>(x); }
 
 // The x87 format's ten bytes; the rest of a long double is padding.
 inline bool identical(Extended a, Extended b) noexcept { return std::memcmp(&a, &b, 10) == 0; }
@@ -49,7 +49,7 @@ inline Extended fromLongDouble(long double x) noexcept { return x; }
 
 #else
 
-// multiply, add and roundToDouble (overflow to an infinity, which callers
+// multiply, add and extendedToDouble (overflow to an infinity, which callers
 // check) come with SoftExtended.
 using Extended = SoftExtended;
 

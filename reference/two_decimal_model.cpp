@@ -1,7 +1,7 @@
 // The two-decimal text from the exact decimal expansion of the double: every
 // rounding below is done on a string of decimal digits, so none of it can be
 // disturbed by binary arithmetic.
-#include "models.h"
+#include "reference/models.h"
 
 #include <cmath>
 #include <gmp.h>

@@ -11,7 +11,7 @@
 //   toPair(0.1L) -> { 0.1, 0.1L - 0.1 }   toPair(2^1024) -> no pair
 #pragma once
 
-#include "extended.h"
+#include "core/extended/extended.h"
 
 #include <cmath>
 
@@ -30,10 +30,10 @@ inline Extended fromPair(const ExtendedPair& pair) noexcept
 // True, with `pair` filled in, when fromPair gives back exactly `value`.
 inline bool toPair(Extended value, ExtendedPair& pair) noexcept
 {
-    const double high = roundToDouble(value);
+    const double high = extendedToDouble(value);
     if (!std::isfinite(high))
         return false;
-    pair = { high, roundToDouble(add(value, toExtended(-high))) };
+    pair = { high, extendedToDouble(add(value, toExtended(-high))) };
     return identical(fromPair(pair), value);
 }
 

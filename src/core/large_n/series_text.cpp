@@ -1,4 +1,4 @@
-#include "core/series_text.h"
+#include "core/large_n/series_text.h"
 
 #include "core/failure.h"
 
@@ -12,7 +12,6 @@ namespace serie {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t { 2 } << 20;
-constexpr std::string_view kJoin = " + ";
 
 } // namespace
 
@@ -55,45 +54,6 @@ SeriesText::~SeriesText()
         munmap(data_, mapped_);
     else
         delete[] data_;
-}
-
-std::uint64_t seriesTextLength(std::size_t baseLength, std::uint32_t n) noexcept
-{
-    if (n == 0)
-        return 0;
-    std::uint64_t digits = 0;
-    std::uint64_t low = 1;
-    for (std::uint64_t width = 1; low <= n; ++width, low *= 10) {
-        const std::uint64_t high = std::min<std::uint64_t>(n, low * 10 - 1);
-        digits += (high - low + 1) * width;
-    }
-    return std::uint64_t { n } * (baseLength + 1) + digits
-        + (std::uint64_t { n } - 1) * kJoin.size();
-}
-
-TermWriter::TermWriter(std::string_view base) noexcept
-    : term_ {}
-    , termLength_(kJoin.size() + base.size() + 1)
-    , leading_ {}
-{
-    static_assert(kJoin.size() == kJoinLength);
-    std::memcpy(term_, kJoin.data(), kJoin.size());
-    std::memcpy(term_ + kJoin.size(), base.data(), base.size());
-    term_[termLength_ - 1] = '^';
-}
-
-void TermWriter::countUpLeadingDigits() noexcept
-{
-    std::size_t i = leadingCount_;
-    while (i > 0 && leading_[i - 1] == '9')
-        leading_[--i] = '0';
-    if (i > 0) {
-        ++leading_[i - 1];
-    } else { // 9...9 becomes 10...0, and no digit at all becomes 1
-        leading_[leadingCount_] = '0';
-        leading_[0] = '1';
-        ++leadingCount_;
-    }
 }
 
 } // namespace serie

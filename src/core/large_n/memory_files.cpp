@@ -1,4 +1,4 @@
-#include "core/memory_files.h"
+#include "core/large_n/memory_files.h"
 
 #include <charconv>
 

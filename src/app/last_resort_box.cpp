@@ -1,0 +1,32 @@
+#include "app/last_resort_box.h"
+
+#include "app/failure_text.h"
+#include "app/title.h"
+#include "core/failure.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace serie::app {
+
+void reportFailureBeforeLoop(const std::exception_ptr& failure) noexcept
+{
+    try {
+        const std::string text = lastResortText(failureKindName(failure),
+            fileNameOfPath(executablePath()).toStdString(), placeOfFailure(failure),
+            failureMessage(failure));
+        if (QCoreApplication::instance() == nullptr) {
+            std::fputs(text.c_str(), stderr);
+            return;
+        }
+        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kLastResortCaption),
+            QString::fromStdString(text), QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    } catch (...) {
+        std::fputs("serie: a failure could not be reported\n", stderr);
+    }
+}
+
+} // namespace serie::app
