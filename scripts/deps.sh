@@ -12,7 +12,12 @@ test)
         libmpfr-dev libgmp-dev desktop-file-utils appstream clang libclang-rt-14-dev xdotool)
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
-cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest) ;;
+cross)
+    # Debian's cross compilers for the architectures scripts/cross.sh knows,
+    # and qemu-user to run what they build.
+    want=(cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu
+        g++-i686-linux-gnu qemu-user googletest)
+    ;;
 screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick) ;;
 *)
     echo "usage: $0 run|test|bench|screenshot|cross" >&2
