@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Cross-builds the numeric core, serie-eval and their tests for aarch64 Linux,
-# and runs them under qemu-user: the portable extended type must give the
-# same texts there as the x87 unit gives on x86-64.
+# Cross-builds the numeric core, serie-eval and their tests for one of
+# Debian's architectures with Debian's cross compiler, and runs them under
+# qemu-user: the texts there must be the ones x86-64 gives, to the last digit.
+#
+#   scripts/cross.sh aarch64|armhf|s390x|i386
 #
 # Installs what is missing (Debian packages only), builds GoogleTest for the
-# target from Debian's sources, configures build-aarch64 without the window,
-# builds, runs ctest under qemu, then serie-eval's own test and a few
-# documented examples. Exit 0 only when all of it passed.
+# target from Debian's sources, configures build-ARCH without the window,
+# builds, runs each test program once under qemu, then serie-eval's own test
+# and a few documented examples. Exit 0 only when all of it passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build-aarch64
-toolchain=$PWD/cmake/toolchains/aarch64-linux-gnu.cmake
-target_root=/usr/aarch64-linux-gnu
+arch=${1:-}
+case "$arch" in
+aarch64) triple=aarch64-linux-gnu qemu=qemu-aarch64 ;;
+armhf) triple=arm-linux-gnueabihf qemu=qemu-arm ;;
+s390x) triple=s390x-linux-gnu qemu=qemu-s390x ;;
+i386) triple=i686-linux-gnu qemu=qemu-i386 ;;
+*)
+    echo "usage: $0 aarch64|armhf|s390x|i386" >&2
+    exit 2
+    ;;
+esac
+build=build-$arch
+toolchain=$PWD/cmake/toolchains/$triple.cmake
+target_root=/usr/$triple
 jobs=${SERIE_JOBS:-2}
+# The target's libraries, not the host's 32-bit ones that the host's loader
+# cache names (see cmake/toolchains/debian-cross.cmake).
+emulator=("$qemu" -L "$target_root" -E "LD_LIBRARY_PATH=$target_root/lib")
 
 scripts/deps.sh cross
 
@@ -32,16 +48,20 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Re
     -DSERIE_BUILD_GUI=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# serie_eval_command starts the program itself, not through the emulator;
-# it runs below through a wrapper instead.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^serie_eval_command$'
+# Each test program runs once, whole: under the emulator, starting a process
+# per test case, as ctest does, costs more than the tests themselves.
+for program in "$build"/tests/core/core_tests "$build"/tests/extended/extended_tests; do
+    echo "$arch: ${program##*/}"
+    "${emulator[@]}" "$program" --gtest_brief=1
+done
 
 wrapper=$PWD/$build/serie-eval-qemu
 cat >"$wrapper" <<WRAPPER
 #!/bin/sh
-exec qemu-aarch64 -L $target_root $PWD/$build/src/eval/serie-eval "\$@"
+exec ${emulator[*]} $PWD/$build/src/eval/serie-eval "\$@"
 WRAPPER
 chmod +x "$wrapper"
+echo "$arch: serie_eval_test.sh"
 bash tests/eval/serie_eval_test.sh "$wrapper"
 
 # A few documented results, among them a term beyond the double range
@@ -53,9 +73,10 @@ example() {
     local got code=0
     got=$("$wrapper" --decimal-separator=. -- "$@" 2>&1 | tail -n 1) || code=$?
     if [ "$code" = "$want_code" ] && [ "$got" = "$want" ]; then
-        printf 'aarch64 serie-eval %s -> %s\n' "$*" "$got"
+        printf '%s serie-eval %s -> %s\n' "$arch" "$*" "$got"
     else
-        printf 'FAIL aarch64 serie-eval %s -> exit %s, [%s]; want exit %s, [%s]\n' "$*" "$code" "$got" "$want_code" "$want"
+        printf 'FAIL %s serie-eval %s -> exit %s, [%s]; want exit %s, [%s]\n' \
+            "$arch" "$*" "$code" "$got" "$want_code" "$want"
         failed=1
     fi
 }
@@ -67,4 +88,4 @@ example 0 "F(X) = 1.001001001001E18" 1000 6
 example 0 "F(X) = 1.19846208990821E308" -2 1024
 example 1 "Floating point overflow." -2 1025
 [ "$failed" -eq 0 ]
-echo "aarch64: every test passed under qemu"
+echo "$arch: every test passed under qemu"
