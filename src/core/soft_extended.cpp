@@ -205,7 +205,7 @@ double soft_extended_detail::roundToDoubleGeneral(SoftExtended x) noexcept
     return std::bit_cast<double>(sign | bits);
 }
 
-#if defined(__x86_64__)
+#ifdef SERIE_LONG_DOUBLE_IS_X87
 
 // The x87 memory format: the significand, then sign and exponent, both
 // little-endian; the rest of a long double is padding.

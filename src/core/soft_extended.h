@@ -92,9 +92,14 @@ constexpr bool identical(SoftExtended a, SoftExtended b) noexcept
         && a.significand() == b.significand();
 }
 
-#if defined(__x86_64__)
-// Where long double is the x87 format: the same ten bytes, both ways, so that
-// tests can put the x87 unit and models computed in long double beside it.
+#if defined(__x86_64__) || defined(__i386__)
+#define SERIE_LONG_DOUBLE_IS_X87 1
+#endif
+
+#ifdef SERIE_LONG_DOUBLE_IS_X87
+// Where long double is the x87 format (x86-64, i386): the same ten bytes,
+// both ways, so that tests can put the x87 unit and models computed in long
+// double beside it.
 long double toLongDouble(SoftExtended x) noexcept;
 SoftExtended softExtendedFromLongDouble(long double x) noexcept;
 #endif
