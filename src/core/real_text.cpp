@@ -103,7 +103,7 @@ std::optional<double> roundToDouble(
     double value = 0.0;
     std::from_chars_result result;
     {
-        const DoublePrecisionRounding roundOnce;
+        [[maybe_unused]] const DoublePrecisionRounding roundOnce;
         result = std::from_chars(buffer, out, value);
     }
     const auto [end, error] = result;
