@@ -33,6 +33,17 @@ emulator=("$qemu" -L "$target_root" -E "LD_LIBRARY_PATH=$target_root/lib")
 
 scripts/deps.sh cross
 
+# A big-endian C library cannot read the host's locale archive, which is in
+# the host's byte order: the locales that the tests name are made for it.
+if [ "$arch" = s390x ]; then
+    locales=$PWD/$build/locales
+    mkdir -p "$locales"
+    for name in de_DE en_US ps_AF; do
+        [ -d "$locales/$name.UTF-8" ] || localedef --big-endian -c -i "$name" -f UTF-8 "$locales/$name.UTF-8"
+    done
+    emulator+=(-E "LOCPATH=$locales")
+fi
+
 # GoogleTest for the target, from the sources Debian ships, installed into
 # the build tree: no target packages from another architecture needed.
 gtest_prefix=$PWD/$build/googletest

@@ -16,7 +16,7 @@ cross)
     # Debian's cross compilers for the architectures scripts/cross.sh knows,
     # and qemu-user to run what they build.
     want=(cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu
-        g++-i686-linux-gnu qemu-user googletest)
+        g++-i686-linux-gnu qemu-user googletest locales)
     ;;
 screenshot) want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick) ;;
 *)

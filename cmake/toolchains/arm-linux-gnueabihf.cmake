@@ -6,4 +6,7 @@
 set(SERIE_CROSS_TRIPLE arm-linux-gnueabihf)
 set(SERIE_CROSS_PROCESSOR armv7-a)
 set(SERIE_CROSS_QEMU qemu-arm)
+# GCC notes that the passing of some arguments changed in GCC 7.1; nothing
+# here is linked with code built before that.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
