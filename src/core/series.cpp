@@ -11,6 +11,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -131,6 +132,8 @@ std::string resultText(double sum, char separator)
 SeriesResult evaluateSeries(double x, std::int32_t n, char separator, std::uint64_t obtainable)
 {
     const auto count = static_cast<std::uint32_t>(n);
+    // A 32-bit process cannot even name a block beyond its address space.
+    obtainable = std::min<std::uint64_t>(obtainable, std::numeric_limits<std::size_t>::max());
     char baseDigits[kTwoDecimalMaxLength];
     const std::string_view base(baseDigits, formatTwoDecimals(x, separator, baseDigits));
     const std::uint64_t length = seriesTextLength(base.size(), count);
@@ -155,7 +158,7 @@ SeriesResult evaluateSeries(double x, std::int32_t n, char separator, std::uint6
     }
 
     try {
-        auto series = std::make_shared<SeriesText>(length);
+        auto series = std::make_shared<SeriesText>(static_cast<std::size_t>(length));
         const double sum = count >= kTermsForTwoThreads
             ? sumWhileWriting(x, count, base, series->data())
             : sumAndWrite(x, count, base, series->data());
