@@ -4,7 +4,8 @@
 #   2. the core with the portable extended type forced on x86-64
 #   3. everything again under AddressSanitizer and UndefinedBehaviorSanitizer
 #   4. each fuzzer for a bounded time (SERIE_FUZZ_SECONDS, default 60)
-#   5. the aarch64 cross build, its tests run under qemu-user
+#   5. the cross builds for aarch64, armhf, s390x and i386, their tests run
+#      under qemu-user (core and serie-eval only, each built once)
 # `scripts/test.sh --quick` runs only the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,5 +32,9 @@ scripts/sanitize.sh
 stage "fuzzing"
 scripts/fuzz.sh "${SERIE_FUZZ_SECONDS:-60}"
 
-stage "aarch64 under qemu"
-scripts/cross-aarch64.sh
+for arch in aarch64 armhf s390x i386; do
+    stage "$arch under qemu"
+    started=$SECONDS
+    scripts/cross.sh "$arch"
+    echo "$arch: $((SECONDS - started)) s"
+done
