@@ -59,12 +59,22 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Re
     -DSERIE_BUILD_GUI=OFF -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# Each test program runs once, whole: under the emulator, starting a process
-# per test case, as ctest does, costs more than the tests themselves.
-for program in "$build"/tests/core/core_tests "$build"/tests/extended/extended_tests; do
-    echo "$arch: ${program##*/}"
-    "${emulator[@]}" "$program" --gtest_brief=1
+# Each test program runs once, whole (under the emulator, starting a process
+# per test case, as ctest does, costs more than the tests themselves), and
+# the two side by side, each with its own log.
+programs=("$build"/tests/core/core_tests "$build"/tests/extended/extended_tests)
+pids=()
+for program in "${programs[@]}"; do
+    "${emulator[@]}" "$program" --gtest_brief=1 >"$program.log" 2>&1 &
+    pids+=($!)
 done
+tests_failed=0
+for i in "${!programs[@]}"; do
+    wait "${pids[$i]}" || tests_failed=1
+    echo "$arch: ${programs[$i]##*/}"
+    cat "${programs[$i]}.log"
+done
+[ "$tests_failed" -eq 0 ]
 
 wrapper=$PWD/$build/serie-eval-qemu
 cat >"$wrapper" <<WRAPPER
