@@ -19,7 +19,12 @@ clang-runtime)
     want=("libclang-rt-${major:?no clang installed}-dev")
     ;;
 bench) want=("${common[@]}" "${gui[@]}" libbenchmark-dev locales-all xvfb xauth openbox x11-utils time bc) ;;
-cross) want=(cmake make g++-aarch64-linux-gnu qemu-user googletest groff-base) ;;
+cross)
+    # Debian's cross compilers for the architectures scripts/cross.sh knows,
+    # and qemu-user to run what they build.
+    want=(cmake make g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-s390x-linux-gnu
+        g++-i686-linux-gnu qemu-user googletest locales groff-base)
+    ;;
 tidy) want=("${common[@]}" "${gui[@]}" libgtest-dev libmpfr-dev libgmp-dev clang-tidy) ;;
 screenshot)
     want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick

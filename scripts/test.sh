@@ -6,7 +6,8 @@
 #   3. the core with the portable extended type forced on x86-64
 #   4. everything again under AddressSanitizer and UndefinedBehaviorSanitizer
 #   5. each fuzzer for a bounded time (SERIE_FUZZ_SECONDS, default 60)
-#   6. the aarch64 cross build, its tests run under qemu-user
+#   6. the cross builds for aarch64, armhf, s390x and i386, their tests run
+#      under qemu-user (core and serie-eval only, each built once)
 #   7. the Debian packages: built and linted, then installed into this
 #      machine, checked and purged again
 # `scripts/test.sh --quick` runs only the first.
@@ -38,8 +39,12 @@ scripts/sanitize.sh
 stage "fuzzing"
 scripts/fuzz.sh "${SERIE_FUZZ_SECONDS:-60}"
 
-stage "aarch64 under qemu"
-scripts/cross-aarch64.sh
+for arch in aarch64 armhf s390x i386; do
+    stage "$arch under qemu"
+    started=$SECONDS
+    scripts/cross.sh "$arch"
+    echo "$arch: $((SECONDS - started)) s"
+done
 
 stage "Debian packages"
 DEB_BUILD_OPTIONS="terse parallel=$jobs" scripts/package.sh

@@ -1,5 +1,6 @@
 #include "core/real_text.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,38 @@ private:
     bool sticky_ = false;
 };
 
+#if defined(__i386__) && FLT_EVAL_METHOD == 2
+
+// Where doubles are computed on the x87 unit (i386 without SSE2), the
+// standard library's conversion takes its quick way, one multiplication of
+// two exact doubles, in the unit's 64-bit precision: the product is rounded
+// to 64 bits and then, when stored, to 53, and now and then that lands one
+// unit off (7091431314788835E5). With the precision control at 53 bits the
+// product is rounded once, to the double; the exponent range stays the wide
+// one, which these products, between 1 and 2^127, never need.
+class DoublePrecisionRounding {
+public:
+    DoublePrecisionRounding() noexcept
+    {
+        asm volatile("fnstcw %0" : "=m"(saved_) : : "memory");
+        const std::uint16_t word = static_cast<std::uint16_t>((saved_ & ~0x0300u) | 0x0200u);
+        asm volatile("fldcw %0" : : "m"(word) : "memory");
+    }
+    ~DoublePrecisionRounding() { asm volatile("fldcw %0" : : "m"(saved_) : "memory"); }
+    DoublePrecisionRounding(const DoublePrecisionRounding&) = delete;
+    DoublePrecisionRounding& operator=(const DoublePrecisionRounding&) = delete;
+
+private:
+    std::uint16_t saved_ = 0;
+};
+
+#else
+
+// Doubles are rounded once by every operation here: nothing to set.
+struct DoublePrecisionRounding { };
+
+#endif
+
 // The magnitude 0.<digits> x 10^exponent10 as a double, or nothing when it
 // is beyond the double range.
 std::optional<double> decimalToDouble(
@@ -68,7 +101,12 @@ std::optional<double> decimalToDouble(
     out = std::to_chars(out, buffer + sizeof buffer, exponent10).ptr;
 
     double value = 0.0;
-    const auto [end, error] = std::from_chars(buffer, out, value);
+    std::from_chars_result result;
+    {
+        [[maybe_unused]] const DoublePrecisionRounding roundOnce;
+        result = std::from_chars(buffer, out, value);
+    }
+    const auto [end, error] = result;
     if (error == std::errc::result_out_of_range)
         return exponent10 > 0 ? std::nullopt : std::optional<double>(0.0);
     if (error != std::errc() || end != out || std::isinf(value))

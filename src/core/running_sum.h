@@ -15,6 +15,7 @@
 #include "core/failure.h"
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -29,6 +30,13 @@ namespace detail {
 
 inline double addTermUnchecked(double sum, Extended term) noexcept
 {
+#if FLT_EVAL_METHOD != 0
+    // Where double arithmetic carries excess precision (the x87 unit of
+    // i386), a double addition is not rounded to double until the compiler
+    // happens to store it, so the quick way below could hand on more bits
+    // than a double has: the extended addition alone gives the sum.
+    return extendedToDouble(add(toExtended(sum), term));
+#else
     // The extended addition decides. A plain double addition of the term
     // rounded to double almost always gives the same bits, and is quick:
     // when the two agree, as the branch predicts, the next step goes on from
@@ -46,6 +54,7 @@ inline double addTermUnchecked(double sum, Extended term) noexcept
     if (std::bit_cast<std::uint64_t>(quick) != std::bit_cast<std::uint64_t>(exact)) [[unlikely]]
         return detail::takeExact(exact);
     return quick;
+#endif
 }
 
 inline void throwIfOverflowed(double sum)

@@ -7,6 +7,8 @@
 #include "core/large_n/sum_and_write.h"
 #include "core/two_decimal.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 namespace serie {
@@ -25,6 +27,8 @@ std::string resultText(double sum, char separator)
 SeriesResult evaluateSeries(double x, std::int32_t n, char separator, std::uint64_t obtainable)
 {
     const auto count = static_cast<std::uint32_t>(n);
+    // A 32-bit process cannot even name a block beyond its address space.
+    obtainable = std::min<std::uint64_t>(obtainable, std::numeric_limits<std::size_t>::max());
     char baseDigits[kTwoDecimalMaxLength];
     const std::string_view base(baseDigits, formatTwoDecimals(x, separator, baseDigits));
 
@@ -37,7 +41,7 @@ SeriesResult evaluateSeries(double x, std::int32_t n, char separator, std::uint6
     }
 
     try {
-        auto series = std::make_shared<SeriesText>(length);
+        auto series = std::make_shared<SeriesText>(static_cast<std::size_t>(length));
         const double sum = sumAndWrite(x, count, base, series->data());
         return SeriesResult { std::move(series), resultText(sum, separator), sum };
     } catch (const std::bad_alloc&) {

@@ -114,6 +114,19 @@ INSTANTIATE_TEST_SUITE_P(Rounding, RealText,
     byName);
 // clang-format on
 
+// Up to 19 digits times or over a power of ten up to 10^22: both exact in a
+// double, so a conversion may take one multiplication or division, but only
+// one that rounds once. Rounded first to the x87 unit's 64 bits and then to
+// 53, each of these comes out one unit off.
+INSTANTIATE_TEST_SUITE_P(PowerOfTenRoundedOnce, RealText,
+    testing::Values(RealCase { "TimesTenToThe5", "7091431314788835E5", '.', 0x1.338ab4070797dp+69 },
+        RealCase { "TimesTenToThe9", "1855043112857907E9", '.', 0x1.88d216b1d0a07p+80 },
+        RealCase { "TimesTenToThe14", "7594654626333196E14", '.', 0x1.32bee369379b3p+99 },
+        RealCase { "OverTenToThe8", "857147301539570E-8", '.', 0x1.0594a207e1f1fp+23 },
+        RealCase { "OverTenToThe15", "5110884610873764E-15", '.', 0x1.4718bbc45547bp+2 },
+        RealCase { "OverTenToThe22", "6855946122666764E-22", '.', 0x1.701367f0a9b05p-21 }),
+    byName);
+
 TEST(RealTextLong, ManyDigitsAreReadExactly)
 {
     // Mantissas far longer than any double needs: the value is still the

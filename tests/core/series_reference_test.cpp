@@ -137,6 +137,33 @@ TEST(SeriesOutOfMemory, FailsAtTheStepWhoseTextDoesNotFit)
         serie::seriesTextLength(4, 1000));
 }
 
+// Texts of 3.4 to 5.2 GB, more than a 32-bit process can address: there
+// they fail as with too little memory, at the step whose text no longer
+// fits, and for X = 2 the overflow at step 1023 comes long before that. A
+// 64-bit process maps them, untouched, and the sum overflows all the same.
+TEST(SeriesOutOfMemory, TextBeyondTheAddressSpace)
+{
+    for (const std::int32_t n : { 200000000, 250000000, 300000000 }) {
+        try {
+            serie::evaluateSeries(2.0, n, '.');
+            ADD_FAILURE() << "X = 2, n = " << n << " did not fail";
+        } catch (const serie::Failure& failure) {
+            EXPECT_EQ(failure.kind(), serie::FailureKind::FloatingPointOverflow)
+                << "X = 2, n = " << n << ": " << failure.what();
+        }
+    }
+    if constexpr (sizeof(void*) < 8) {
+        // Nothing overflows: the text cannot be had, though the machine
+        // may well have the memory.
+        try {
+            serie::evaluateSeries(0.5, 300000000, '.');
+            ADD_FAILURE() << "X = 0.5, n = 300000000 did not fail";
+        } catch (const serie::Failure& failure) {
+            EXPECT_EQ(failure.kind(), serie::FailureKind::OutOfMemory) << failure.what();
+        }
+    }
+}
+
 TEST(SeriesOutOfMemory, TheWholeRangeFailsAtOnceWhereMemoryIsShort)
 {
     // About 37.5 GB of text: more than the test machines have.

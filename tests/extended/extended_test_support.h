@@ -15,7 +15,9 @@
 #include <stdexcept>
 #include <string>
 
-#if defined(__x86_64__)
+// i386 included: its doubles go through the x87 unit too, but the results
+// here are taken from memory, rounded once where they are stored.
+#ifdef SERIE_LONG_DOUBLE_IS_X87
 #define SERIE_TEST_HAS_X87 1
 static_assert(std::numeric_limits<long double>::digits == 64);
 #endif

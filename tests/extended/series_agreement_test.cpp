@@ -83,7 +83,12 @@ std::vector<double> x87Sums(double x, std::int32_t n)
     return runningSums<long double>(
         x, n, [](long double a, long double b) { return a * b; },
         [](long double a, long double b) { return a + b; },
-        [](long double a) { return static_cast<double>(a); });
+        [](long double a) {
+            // Stored, so that it is rounded to double even where doubles
+            // carry excess precision (i386).
+            const volatile double d = static_cast<double>(a);
+            return d;
+        });
 }
 
 std::vector<double> softSums(double x, std::int32_t n)

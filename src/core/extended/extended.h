@@ -1,16 +1,21 @@
 // The extended format that every power and every sum step is computed in:
 // a 64-bit significand, a 15-bit exponent, round to nearest, ties to even.
 // On x86-64 that is exactly `long double` (the x87 format), the fastest way
-// to it. Elsewhere long double is another format (a 128-bit quad on aarch64,
-// a plain double on others) that would silently change digits, so there the
-// core computes with SoftExtended, which gives the x87 bits on any processor.
-// Defining SERIE_PORTABLE_EXTENDED (the CMake option of that name) takes
-// SoftExtended on x86-64 too, so that it can be tested against the x87 unit.
+// to it. Elsewhere long double is another format (a 128-bit quad on aarch64
+// and s390x, a plain double on 32-bit ARM) that would silently change
+// digits, so there the core computes with SoftExtended, which gives the x87
+// bits on any processor. i386 takes SoftExtended too, although its long
+// double is the x87 format: its compilers keep doubles in x87 registers
+// with excess precision and round them to double only when they happen to
+// be stored, while SoftExtended's extendedToDouble rounds exactly where the
+// calculation says. Defining SERIE_PORTABLE_EXTENDED (the CMake option of
+// that name) takes SoftExtended on x86-64 too, so that it can be tested
+// against the x87 unit.
 //
 // The rest of the core touches the format only through toExtended, multiply,
 // add and extendedToDouble. For tests: identical(a, b) compares encodings, and
-// on x86-64 toLongDouble and fromLongDouble carry the same bits to and from
-// long double, whichever type the build selected.
+// where long double is the x87 format toLongDouble and fromLongDouble carry
+// the same bits to and from long double, whichever type the build selected.
 #pragma once
 
 #include <cmath>
@@ -55,8 +60,9 @@ using Extended = SoftExtended;
 
 inline Extended toExtended(double x) noexcept { return SoftExtended(x); }
 
-// identical and, on x86-64, toLongDouble come with SoftExtended too.
-#if defined(__x86_64__)
+// identical and, where long double is the x87 format, toLongDouble come
+// with SoftExtended too.
+#ifdef SERIE_LONG_DOUBLE_IS_X87
 inline Extended fromLongDouble(long double x) noexcept { return softExtendedFromLongDouble(x); }
 #endif
 

@@ -6,7 +6,6 @@
 namespace serie {
 namespace {
 
-using soft_extended_detail::countLeadingZeros;
 using soft_extended_detail::kHalf;
 using soft_extended_detail::shiftRightSticky;
 using soft_extended_detail::Wide;
@@ -50,8 +49,8 @@ SoftExtended roundAndPack(bool negative, int exponent, Wide m) noexcept
         m = shiftRightSticky(m, 1 - exponent);
         exponent = 0;
     }
-    auto significand = static_cast<std::uint64_t>(m >> 64);
-    const auto rest = static_cast<std::uint64_t>(m);
+    auto significand = m.high();
+    const std::uint64_t rest = m.low();
     if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
         ++significand;
         if (significand == 0) {
@@ -69,7 +68,7 @@ SoftExtended roundAndPack(bool negative, int exponent, Wide m) noexcept
 
 SoftExtended normalizeAndPack(bool negative, int exponent, Wide m) noexcept
 {
-    const int shift = countLeadingZeros(m);
+    const int shift = m.countLeadingZeros();
     return roundAndPack(negative, exponent - shift, m << shift);
 }
 
@@ -142,7 +141,7 @@ SoftExtended soft_extended_detail::multiplyGeneral(SoftExtended a, SoftExtended 
     // The product of the significands is exact in 128 bits, scaled by
     // 2^(ea + eb - 2 bias - 126); with its leading one moved to bit 127 that
     // is the form roundAndPack takes with exponent ea + eb - bias + 1.
-    const Wide product = static_cast<Wide>(ua.significand) * ub.significand;
+    const Wide product = Wide::product(ua.significand, ub.significand);
     return normalizeAndPack(
         negative, ua.exponent + ub.exponent - SoftExtended::kExponentBias + 1, product);
 }
@@ -160,11 +159,11 @@ SoftExtended soft_extended_detail::addGeneral(SoftExtended a, SoftExtended b) no
     // The larger significand at bits 126..63 leaves a bit for the carry and
     // 63 bits below for the smaller one's shifted-out part; cancellation of
     // more than one bit only happens when nothing was shifted out.
-    const Wide ml = static_cast<Wide>(large.significand) << 63;
-    const Wide ms = shiftRightSticky(
-        static_cast<Wide>(small.significand) << 63, large.exponent - small.exponent);
+    const Wide ml = Wide(0, large.significand) << 63;
+    const Wide ms
+        = shiftRightSticky(Wide(0, small.significand) << 63, large.exponent - small.exponent);
     const Wide sum = large.negative == small.negative ? ml + ms : ml - ms;
-    if (sum == 0)
+    if (sum.isZero())
         return zero(false);
     return normalizeAndPack(large.negative, large.exponent + 1, sum);
 }
@@ -194,9 +193,9 @@ double soft_extended_detail::roundToDoubleGeneral(SoftExtended x) noexcept
         drop += 1 - exponent;
         exponent = 1;
     }
-    const Wide m = shiftRightSticky(static_cast<Wide>(u.significand << shift) << 64, drop);
-    auto kept = static_cast<std::uint64_t>(m >> 64);
-    const auto rest = static_cast<std::uint64_t>(m);
+    const Wide m = shiftRightSticky(Wide(u.significand << shift, 0), drop);
+    auto kept = m.high();
+    const std::uint64_t rest = m.low();
     if (rest > kHalf || (rest == kHalf && (kept & 1) != 0))
         ++kept;
     // The kept bits include the leading one, so adding them to the exponent
@@ -206,7 +205,7 @@ double soft_extended_detail::roundToDoubleGeneral(SoftExtended x) noexcept
     return std::bit_cast<double>(sign | bits);
 }
 
-#if defined(__x86_64__)
+#ifdef SERIE_LONG_DOUBLE_IS_X87
 
 // The x87 memory format: the significand, then sign and exponent, both
 // little-endian; the rest of a long double is padding.

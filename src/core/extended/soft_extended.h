@@ -21,6 +21,8 @@
 // never produces a NaN. Never allocates, never throws, thread-safe.
 #pragma once
 
+#include "core/extended/wide_integer.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -90,9 +92,14 @@ constexpr bool identical(SoftExtended a, SoftExtended b) noexcept
         && a.significand() == b.significand();
 }
 
-#if defined(__x86_64__)
-// Where long double is the x87 format: the same ten bytes, both ways, so that
-// tests can put the x87 unit and models computed in long double beside it.
+#if defined(__x86_64__) || defined(__i386__)
+#define SERIE_LONG_DOUBLE_IS_X87 1
+#endif
+
+#ifdef SERIE_LONG_DOUBLE_IS_X87
+// Where long double is the x87 format (x86-64, i386): the same ten bytes,
+// both ways, so that tests can put the x87 unit and models computed in long
+// double beside it.
 long double toLongDouble(SoftExtended x) noexcept;
 SoftExtended softExtendedFromLongDouble(long double x) noexcept;
 #endif
@@ -129,7 +136,7 @@ constexpr SoftExtended::SoftExtended(double x) noexcept
 // the general versions in soft_extended.cpp, which handle every case.
 namespace soft_extended_detail {
 
-using Wide = unsigned __int128;
+using Wide = Wide128;
 inline constexpr std::uint64_t kHalf = std::uint64_t { 1 } << 63;
 
 SoftExtended multiplyGeneral(SoftExtended a, SoftExtended b) noexcept;
@@ -144,13 +151,6 @@ inline bool isNormal(SoftExtended x) noexcept
         && (x.significand() & SoftExtended::kIntegerBit) != 0;
 }
 
-inline int countLeadingZeros(Wide m) noexcept
-{
-    const auto high = static_cast<std::uint64_t>(m >> 64);
-    return high != 0 ? std::countl_zero(high)
-                     : 64 + std::countl_zero(static_cast<std::uint64_t>(m));
-}
-
 // Shifts right, folding every bit shifted out into the lowest bit: the
 // rounding only needs to know that something non-zero was there, and
 // the lowest bit lies far below the rounding position.
@@ -159,9 +159,10 @@ inline Wide shiftRightSticky(Wide m, int count) noexcept
     if (count <= 0)
         return m;
     if (count >= 128)
-        return m != 0 ? 1 : 0;
-    const bool lost = (m << (128 - count)) != 0;
-    return (m >> count) | (lost ? 1 : 0);
+        return Wide(0, m.isZero() ? 0 : 1);
+    const bool lost = !(m << (128 - count)).isZero();
+    const Wide kept = m >> count;
+    return Wide(kept.high(), kept.low() | (lost ? 1 : 0));
 }
 
 // Rounds (m / 2^64) x 2^(exponent - bias - 63), m with its leading one at
@@ -171,8 +172,8 @@ inline bool roundNormal(bool negative, int exponent, Wide m, SoftExtended& resul
 {
     if (static_cast<unsigned>(exponent) - 1u >= 0x7FFDu)
         return false;
-    auto significand = static_cast<std::uint64_t>(m >> 64);
-    const auto rest = static_cast<std::uint64_t>(m);
+    auto significand = m.high();
+    const std::uint64_t rest = m.low();
     if (rest > kHalf || (rest == kHalf && (significand & 1) != 0)) {
         if (++significand == 0) {
             significand = SoftExtended::kIntegerBit;
@@ -191,12 +192,12 @@ inline SoftExtended multiply(SoftExtended a, SoftExtended b) noexcept
     if (isNormal(a) && isNormal(b)) [[likely]] {
         // Both significands in [2^63, 2^64): the exact product has its
         // leading one at bit 126 or 127.
-        Wide product = static_cast<Wide>(a.significand()) * b.significand();
+        Wide product = Wide::product(a.significand(), b.significand());
         int exponent = a.exponentField() + b.exponentField() - SoftExtended::kExponentBias;
-        if ((product >> 127) != 0)
+        if ((product.high() >> 63) != 0)
             ++exponent;
         else
-            product <<= 1;
+            product = product << 1;
         SoftExtended result;
         if (roundNormal(a.negative() != b.negative(), exponent, product, result))
             return result;
@@ -217,12 +218,12 @@ inline SoftExtended add(SoftExtended a, SoftExtended b) noexcept
         // and 63 bits below for the smaller one's shifted-out part;
         // cancellation of more than one bit only happens when nothing was
         // shifted out.
-        const Wide ml = static_cast<Wide>(large.significand()) << 63;
-        const Wide ms = shiftRightSticky(static_cast<Wide>(small.significand()) << 63,
-            large.exponentField() - small.exponentField());
+        const Wide ml = Wide(0, large.significand()) << 63;
+        const Wide ms = shiftRightSticky(
+            Wide(0, small.significand()) << 63, large.exponentField() - small.exponentField());
         const Wide sum = large.negative() == small.negative() ? ml + ms : ml - ms;
-        if (sum != 0) {
-            const int shift = countLeadingZeros(sum);
+        if (!sum.isZero()) {
+            const int shift = sum.countLeadingZeros();
             SoftExtended result;
             if (roundNormal(
                     large.negative(), large.exponentField() + 1 - shift, sum << shift, result))

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -93,12 +95,38 @@ std::uint64_t roomInCgroup() noexcept
     return room;
 }
 
+// A 32-bit process runs out of addresses long before a machine of today
+// runs out of memory: its 4 GiB at most hold the program, its libraries and
+// stacks, in pieces. The largest single block it can map now, found by
+// halving with reservations of address space alone (PROT_NONE, nothing
+// committed), each given back at once. A 64-bit process has room to spare.
+std::uint64_t largestMappableBlock() noexcept
+{
+    if constexpr (sizeof(void*) >= 8)
+        return kNoLimit;
+    constexpr std::uint64_t kPrecision = std::uint64_t { 1 } << 20;
+    std::uint64_t fits = 0; // invariant: a block of `fits` bytes maps, one of `doesNot` does not
+    std::uint64_t doesNot = std::uint64_t { std::numeric_limits<std::size_t>::max() } + 1;
+    while (doesNot - fits > kPrecision) {
+        const auto middle = static_cast<std::size_t>(fits + (doesNot - fits) / 2);
+        void* block = ::mmap(
+            nullptr, middle, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (block == MAP_FAILED) {
+            doesNot = middle;
+        } else {
+            ::munmap(block, middle);
+            fits = middle;
+        }
+    }
+    return fits;
+}
+
 } // namespace
 
 std::uint64_t obtainableMemory() noexcept
 {
-    const std::uint64_t room
-        = std::min({ availableToTheSystem(), roomUnderLimits(), roomInCgroup() });
+    const std::uint64_t room = std::min(
+        { availableToTheSystem(), roomUnderLimits(), roomInCgroup(), largestMappableBlock() });
     if (room == kNoLimit)
         return room;
     return room > kReserve ? room - kReserve : 0;
