@@ -6,9 +6,9 @@
 #   scripts/bench-extended.sh [extra benchmark options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 
 scripts/deps.sh bench
-jobs=${SERIE_JOBS:-2}
 
 for kind in x87 portable; do
     portable=OFF

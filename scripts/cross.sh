@@ -11,6 +11,7 @@
 # and a few documented examples. Exit 0 only when all of it passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 
 arch=${1:-}
 case "$arch" in
@@ -26,7 +27,6 @@ esac
 build=build-$arch
 toolchain=$PWD/cmake/toolchains/$triple.cmake
 target_root=/usr/$triple
-jobs=${SERIE_JOBS:-2}
 # The target's libraries, not the host's 32-bit ones that the host's loader
 # cache names (see cmake/toolchains/debian-cross.cmake).
 emulator=("$qemu" -L "$target_root" -E "LD_LIBRARY_PATH=$target_root/lib")

@@ -5,6 +5,7 @@
 # Usage: scripts/fuzz.sh [seconds per target]   (default 60, or SERIE_FUZZ_SECONDS)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 
 seconds=${1:-${SERIE_FUZZ_SECONDS:-60}}
 build=build-fuzz
@@ -12,7 +13,7 @@ scripts/deps.sh test
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSERIE_BUILD_GUI=OFF -DSERIE_BUILD_TESTS=OFF -DSERIE_FUZZ=ON >/dev/null
-cmake --build "$build" -j "${SERIE_JOBS:-2}"
+cmake --build "$build" -j "$jobs"
 
 status=0
 for target in real_text integer_text two_decimals series; do

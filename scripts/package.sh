@@ -13,6 +13,7 @@ set -euo pipefail
 
 out=$(realpath -m "${1:-$(dirname "$0")/../dist}")
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 
 scripts/deps.sh package
 
@@ -45,10 +46,9 @@ if ! dpkg-checkbuilddeps 2>/dev/null; then
     "${apt[@]}" build-dep -y -qq --no-install-recommends ./ </dev/null
 fi
 
-processors=$(nproc)
 case " ${DEB_BUILD_OPTIONS:-} " in
 *" parallel="*) ;;
-*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$processors" ;;
+*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$jobs" ;;
 esac
 dpkg-buildpackage -us -uc -b
 

@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and starts the calculator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 
 # Without a display there is nothing to show the window on: say what works
 # instead rather than build a program that cannot start. A platform chosen by
@@ -24,5 +25,5 @@ esac
 
 scripts/deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=ON >/dev/null
-cmake --build build -j "$(nproc)" --target serie
+cmake --build build -j "$jobs" --target serie
 exec build/src/app/serie "$@"

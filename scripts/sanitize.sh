@@ -4,9 +4,9 @@
 # private X server).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 
 build=build-asan
-jobs=${SERIE_JOBS:-$(nproc)}
 scripts/deps.sh test
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=ON -DSERIE_SANITIZE=ON >/dev/null

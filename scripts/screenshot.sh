@@ -8,6 +8,7 @@
 # SERIE_BUILD_DIR chooses the build directory (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 
 if [ "${1:-}" = "--inside-wayland" ]; then
     program=$2 out=$3 scale=$4
@@ -38,16 +39,7 @@ fi
 
 if [ "${1:-}" = "--inside-display" ]; then
     program=$2 out=$3
-    # A window mapped before the window manager runs gets no frame and no
-    # placement, so wait for the manager to announce itself.
-    if command -v xprop >/dev/null; then
-        for _ in $(seq 1 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.1
-        done
-    else
-        sleep 2
-    fi
+    # with-display.sh started the window manager and waited for it.
     "$program" &
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
@@ -83,7 +75,6 @@ out=$(realpath -m "${1:-/tmp/form1.png}")
 build=${SERIE_BUILD_DIR:-build}
 scripts/deps.sh screenshot
 cmake -S . -B "$build" >/dev/null
-jobs=$(nproc)
 if cmake --build "$build" -j "$jobs" --target serie >/dev/null 2>&1; then
     program="$build/src/app/serie"
 else

@@ -13,9 +13,9 @@
 # `scripts/test.sh --quick` runs only the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 
 scripts/deps.sh test
-jobs=$(nproc)
 stage() { printf '\n=== %s\n' "$*"; }
 
 stage "default build"

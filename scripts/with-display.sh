@@ -3,6 +3,7 @@
 # tests see real focus, activation and window decorations.
 # Usage: scripts/with-display.sh COMMAND [ARGS...]
 set -euo pipefail
+. "$(dirname "$0")/common.sh"
 
 if [ -n "${SERIE_KEEP_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
     exec "$@"
@@ -37,12 +38,7 @@ export DISPLAY="$display"
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     wm_pid=$!
-    # A window mapped before the manager runs is never framed or activated:
-    # wait until the manager announces itself on the root window.
-    for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    wait_for_window_manager || echo "with-display: openbox did not announce itself" >&2
 fi
 export QT_QPA_PLATFORM=xcb
 "$@"
