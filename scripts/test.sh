@@ -25,7 +25,14 @@ scripts/with-display.sh ctest --test-dir build --output-on-failure -j "$jobs" -L
 [ "${1:-}" = "--quick" ] && exit 0
 
 stage "window and frame under Wayland"
-scripts/with-wayland.sh ctest --test-dir build --output-on-failure -j "$jobs" -L wayland
+# Qt 6.4's Wayland client can destroy a window's frame callback on the main
+# thread while its frame-event thread dispatches the same callback, and then
+# aborts in libwayland ("wl_proxy_unref: Assertion `proxy->refcount > 0'");
+# later Qt releases guard that callback. The window tests make and destroy a
+# window for many of their rows, so they meet it now and then: a test that
+# fails here runs once more, and only a second failure fails the stage.
+scripts/with-wayland.sh ctest --test-dir build --output-on-failure -j "$jobs" -L wayland \
+    --repeat until-pass:2
 
 stage "portable extended type"
 cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=OFF \
