@@ -59,26 +59,10 @@ std::string numericLocaleNameFromLocaleConf(std::string_view contents)
     return {};
 }
 
-LocaleEnvironment processLocaleEnvironment()
-{
-    const auto value = [](const char* name) {
-        const char* text = std::getenv(name);
-        return std::string(text != nullptr ? text : "");
-    };
-    return { value("LC_ALL"), value("LC_NUMERIC"), value("LANG") };
-}
-
 std::string numericLocaleName(const LocaleEnvironment& environment, std::string_view settingsFile)
 {
-    if (!environment.lcAll.empty())
-        return environment.lcAll;
-    if (std::string named = numericLocaleNameFromLocaleConf(settingsFile); hasLocale(named))
-        return named;
-    if (!environment.lcNumeric.empty())
-        return environment.lcNumeric;
-    if (!environment.lang.empty())
-        return environment.lang;
-    return "C";
+    return serie::numericLocaleWithUserSetting(
+        environment, numericLocaleNameFromLocaleConf(settingsFile));
 }
 
 std::string readSettingsFile(const QString& path)
@@ -128,7 +112,7 @@ QString userLocaleConfPath()
 char regionalDecimalSeparator(const QString& settingsPath)
 {
     return decimalSeparatorOfLocale(
-        numericLocaleName(processLocaleEnvironment(), readSettingsFile(settingsPath)));
+        numericLocaleName(serie::processLocaleEnvironment(), readSettingsFile(settingsPath)));
 }
 
 char readDecimalSeparator() { return regionalDecimalSeparator(userLocaleConfPath()); }

@@ -17,6 +17,8 @@
 // hands it to the window, which passes it to every later conversion.
 #pragma once
 
+#include "core/regional_settings.h"
+
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -37,18 +39,11 @@ namespace serie::app {
 //   "# LANG=de_DE.UTF-8\n"                        -> ""
 std::string numericLocaleNameFromLocaleConf(std::string_view contents);
 
-// The locale variables of an environment; empty when unset.
-struct LocaleEnvironment {
-    std::string lcAll;
-    std::string lcNumeric;
-    std::string lang;
-};
+using serie::LocaleEnvironment;
 
-LocaleEnvironment processLocaleEnvironment();
-
-// The numeric locale by the rule above, from the environment and the
-// settings file's text (empty when there is no file to read). A locale the
-// file names counts only when the system has it.
+// The numeric locale by the rule above (serie::numericLocaleWithUserSetting),
+// from the environment and the settings file's text (empty when there is no file to
+// read). A locale the file names counts only when the system has it.
 //
 //   {LANG=en_US.UTF-8},  "LANG=de_DE.UTF-8"        -> "de_DE.UTF-8"
 //   {LC_ALL=en_US.UTF-8}, "LC_ALL=de_DE.UTF-8"     -> "en_US.UTF-8"

@@ -34,14 +34,32 @@ bool hasLocale(const std::string& localeName) noexcept
     return true;
 }
 
+LocaleEnvironment processLocaleEnvironment()
+{
+    const auto value = [](const char* name) {
+        const char* text = std::getenv(name);
+        return std::string(text != nullptr ? text : "");
+    };
+    return { value("LC_ALL"), value("LC_NUMERIC"), value("LANG") };
+}
+
+std::string numericLocaleWithUserSetting(
+    const LocaleEnvironment& environment, const std::string& userLocale)
+{
+    if (!environment.lcAll.empty())
+        return environment.lcAll;
+    if (hasLocale(userLocale))
+        return userLocale;
+    if (!environment.lcNumeric.empty())
+        return environment.lcNumeric;
+    if (!environment.lang.empty())
+        return environment.lang;
+    return "C";
+}
+
 std::string numericLocaleNameFromEnvironment()
 {
-    for (const char* variable : { "LC_ALL", "LC_NUMERIC", "LANG" }) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && value[0] != '\0')
-            return value;
-    }
-    return "C";
+    return numericLocaleWithUserSetting(processLocaleEnvironment(), {});
 }
 
 } // namespace serie

@@ -19,8 +19,27 @@ char decimalSeparatorOfLocale(const std::string& localeName) noexcept;
 // "C" yes, "xx_NOWHERE" and "" no.
 bool hasLocale(const std::string& localeName) noexcept;
 
-// The locale that governs numbers: LC_ALL, else LC_NUMERIC, else LANG (the
-// first that is set and not empty); "C" when none is.
+// The locale variables of an environment; empty when unset.
+struct LocaleEnvironment {
+    std::string lcAll;
+    std::string lcNumeric;
+    std::string lang;
+};
+
+LocaleEnvironment processLocaleEnvironment();
+
+// The locale that governs numbers: the environment's LC_ALL, else
+// `userLocale` (the one the user's settings name) when the system has it,
+// else LC_NUMERIC, else LANG; "C" when none is set.
+//
+//   {LANG=en_US.UTF-8},   "de_DE.UTF-8"        -> "de_DE.UTF-8"
+//   {LC_ALL=en_US.UTF-8}, "de_DE.UTF-8"        -> "en_US.UTF-8"
+//   {LANG=de_DE.UTF-8},   "xx_NOWHERE.UTF-8"   -> "de_DE.UTF-8"
+//   {},                   ""                   -> "C"
+std::string numericLocaleWithUserSetting(
+    const LocaleEnvironment& environment, const std::string& userLocale);
+
+// The same for this process's environment and no user settings.
 std::string numericLocaleNameFromEnvironment();
 
 } // namespace serie
