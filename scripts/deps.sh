@@ -8,7 +8,7 @@ gui=(qt6-base-dev libgl-dev libxkbcommon-dev)
 case "${1:-test}" in
 run) want=("${common[@]}" "${gui[@]}" qt6-wayland locales-all) ;;
 test)
-    want=("${common[@]}" "${gui[@]}" libgtest-dev locales-all xvfb xauth openbox x11-utils
+    want=("${common[@]}" "${gui[@]}" libgtest-dev locales locales-all xvfb xauth openbox x11-utils
         libmpfr-dev libgmp-dev desktop-file-utils appstream clang xdotool groff-base
         qt6-wayland weston libweston-10-dev)
     # The sanitizers' and fuzzers' run-time belongs to the clang installed.

@@ -5,8 +5,20 @@
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
+#include <string_view>
 
 namespace serie {
+
+bool isUsableDecimalSeparator(char c) noexcept
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte >= 0x7f)
+        return false;
+    if (byte >= '0' && byte <= '9')
+        return false;
+    constexpr std::string_view taken = "+-eE$^";
+    return taken.find(c) == std::string_view::npos;
+}
 
 char decimalSeparatorOfLocale(const std::string& localeName) noexcept
 {
@@ -16,8 +28,8 @@ char decimalSeparatorOfLocale(const std::string& localeName) noexcept
     if (locale == static_cast<locale_t>(nullptr))
         return '.';
     const char* radix = nl_langinfo_l(RADIXCHAR, locale);
-    const char separator
-        = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
+    const bool oneByte = radix != nullptr && radix[0] != '\0' && radix[1] == '\0';
+    const char separator = oneByte && isUsableDecimalSeparator(radix[0]) ? radix[0] : '.';
     freelocale(locale);
     return separator;
 }

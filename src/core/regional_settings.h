@@ -6,13 +6,27 @@
 //   decimalSeparatorOfLocale("en_US.UTF-8") -> '.'
 //   decimalSeparatorOfLocale("ps_AF.UTF-8") -> '.'  (its separator is not one byte)
 //   decimalSeparatorOfLocale("no_such")     -> '.'
+//   a locale whose decimal point is '0', 'e', '-', ' ' or ISO-8859-1's
+//   no-break space (0xA0)                   -> '.'  (isUsableDecimalSeparator)
 #pragma once
 
 #include <string>
 
 namespace serie {
 
-// The separator of the named locale when it is exactly one byte, else '.'.
+// Whether `c` can separate a number's whole part from its fraction and leave
+// every text of the program one way to read: a printable ASCII character
+// that the number texts do not use otherwise. Refused: the digits, + and -
+// (signs), e and E (the exponent), $ (the hex prefix of n), ^ (between X and
+// its exponent in every term), blanks, control characters and every byte from
+// 0x7F up (half a character in UTF-8, another character in each 8-bit code).
+//
+//   ',' '.' ';' '\'' '/' '_' '#' 'x'                 -> true
+//   '0'..'9' '+' '-' 'e' 'E' '$' '^' ' ' '\t' '\x7f' '\xa0' -> false
+bool isUsableDecimalSeparator(char c) noexcept;
+
+// The separator of the named locale when it is exactly one byte and usable
+// (above), else '.'.
 char decimalSeparatorOfLocale(const std::string& localeName) noexcept;
 
 // Whether the system has the named locale's numeric data: "de_DE.UTF-8" and
