@@ -8,6 +8,7 @@
 // exit 3: an input warning; standard error has "<caption>: <text>"
 #include "core/failure.h"
 #include "core/numeric_environment.h"
+#include "core/process_start.h"
 #include "core/regional_settings.h"
 #include "core/series.h"
 #include "core/validation.h"
@@ -59,21 +60,6 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-// A separator must leave the output one way to read: no byte that the number
-// texts use otherwise (digits, signs, the exponent's letter, the hex prefix),
-// not the "^" that follows X in every term, and nothing that is not a
-// printable ASCII character.
-bool isUsableSeparator(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= ' ' || byte >= 0x7f)
-        return false;
-    if (byte >= '0' && byte <= '9')
-        return false;
-    constexpr std::string_view taken = "+-eE$^";
-    return taken.find(c) == std::string_view::npos;
-}
-
 // Writes the texts to standard output; a write that fails is the run's
 // failure, reported on standard error with what was being written.
 int writeOutput(std::initializer_list<std::string_view> texts, const char* what)
@@ -116,10 +102,19 @@ int evaluate(std::string_view xText, std::string_view nText, char separator)
     }
 }
 
+// The locale's and the memory limits' files are read one at a time; the
+// rest is room for the C library.
+constexpr int kDescriptorsNeeded = 4;
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: a file opened on a closed 1 would take the
+    // output, and one that cannot be opened would make the locale's
+    // separator the point in silence.
+    if (!serie::prepareDescriptors("serie-eval", kDescriptorsNeeded))
+        return kExitFailure;
     serie::establishNumericEnvironment();
 
     std::vector<std::string_view> texts;
@@ -141,7 +136,7 @@ int main(int argc, char** argv)
             const std::string_view value = arg.substr(separatorOption.size());
             if (value.size() != 1)
                 return usageError("the decimal separator must be one character");
-            if (!isUsableSeparator(value[0]))
+            if (!serie::isUsableDecimalSeparator(value[0]))
                 return usageError("the decimal separator must be a printable character other "
                                   "than a digit, a blank, + - e E $ ^");
             separator = value[0];

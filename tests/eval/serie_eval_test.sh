@@ -3,15 +3,21 @@
 # streams exactly.
 set -u
 eval_bin=${1:?usage: serie_eval_test.sh PATH-TO-SERIE-EVAL}
-out=$(mktemp) err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+out=$(mktemp) err=$(mktemp) locales=$(mktemp -d)
+trap 'rm -rf "$out" "$err" "$locales"' EXIT
+# Under an emulator (scripts/cross.sh) the emulator holds descriptors of its
+# own and names the locales' folder itself: the rows that need the process's
+# descriptors or a LOCPATH of their own are left out there.
+emulated=${SERIE_EVAL_UNDER_EMULATOR:-}
 
 passed=0 failed=0
-# check NAME EXIT STDOUT STDERR -- ARGS...   (env in SERIE_ENV, if any)
+# check NAME EXIT STDOUT STDERR -- ARGS...   (env in SERIE_ENV, a command to run it
+# under in SERIE_WRAP, if any)
 check() {
     local name=$1 want_code=$2 want_out=$3 want_err=$4
     shift 5
-    env -i PATH="$PATH" ${SERIE_ENV:-} "$eval_bin" "$@" >"$out" 2>"$err"
+    # shellcheck disable=SC2086
+    ${SERIE_WRAP:-} env -i PATH="$PATH" ${SERIE_ENV:-} "$eval_bin" "$@" >"$out" 2>"$err"
     local code=$?
     local got_out got_err
     got_out=$(cat "$out") got_err=$(cat "$err")
@@ -39,6 +45,28 @@ SERIE_ENV="LANG=de_DE.UTF-8 LC_NUMERIC=en_US.UTF-8" check lc-numeric-wins 0 "2.5
 SERIE_ENV="LC_NUMERIC=en_US.UTF-8 LC_ALL=de_DE.UTF-8" check lc-all-wins 3 "" "Error: Introduzca un Nro Real" -- 2.5 1
 SERIE_ENV="LANG=ps_AF.UTF-8" check two-byte-separator-gives-point 0 "2.50^1${nl}F(X) = 2.50" "" -- 2.5 1
 SERIE_ENV="LANG=xx_NOWHERE" check unknown-locale-gives-point 0 "2.50^1${nl}F(X) = 2.50" "" -- 2.5 1
+
+# A locale whose decimal point the option would refuse gives the point, never
+# an ambiguous text: made with localedef (once, here) into a folder of its own.
+# make_locale NAME CODE-POINT: the decimal point in ISO-8859-1.
+make_locale() {
+    printf 'LC_NUMERIC\ndecimal_point "<U%s>"\nthousands_sep ""\ngrouping -1\nEND LC_NUMERIC\n' "$2" >"$locales/$1.src"
+    localedef --quiet -c -f ISO-8859-1 -i "$locales/$1.src" "$locales/$1" >/dev/null 2>&1
+    [ -f "$locales/$1/LC_NUMERIC" ] || { failed=$((failed + 1)) && echo "FAIL localedef $1"; }
+}
+if [ -z "$emulated" ]; then
+    for locale in zero:0030 e:0065 minus:002D blank:0020 no_break_space:00A0 semicolon:003B; do
+        make_locale "point_${locale%%:*}" "${locale##*:}"
+    done
+    for locale in zero e minus blank no_break_space; do
+        SERIE_ENV="LOCPATH=$locales LC_ALL=point_$locale" check "point-$locale-gives-point" 0 \
+            "2.50^1 + 2.50^2${nl}F(X) = 8.75" "" -- 2.5 2
+    done
+    SERIE_ENV="LOCPATH=$locales LC_NUMERIC=point_zero" check point-zero-exponent-form 0 \
+        "200000.00^1 + 200000.00^2${nl}F(X) = 40000200000.00" "" -- 2e5 2
+    SERIE_ENV="LOCPATH=$locales LANG=point_semicolon" check point-semicolon-kept 0 \
+        "2;50^1${nl}F(X) = 2;50" "" -- "2;5" 1
+fi
 
 # Input warnings: caption and text on standard error, nothing on standard output.
 check real-warning 3 "" "Error: Introduzca un Nro Real" -- 1,5 3
@@ -116,6 +144,59 @@ if [ -w /dev/full ]; then
         else
             failed=$((failed + 1)) && echo "FAIL write to /dev/full [$args]: exit $code"
         fi
+    done
+fi
+
+# Started with standard descriptors closed: they are held on /dev/null, so
+# nothing the program opens lands there; the rest is as always.
+# closed NAME EXIT STDOUT CLOSED ARGS...: runs with the descriptors CLOSED
+# ("0 2" or so) closed; the output is compared where 1 stays open.
+closed() {
+    local name=$1 want_code=$2 want_out=$3 which=$4
+    shift 4
+    local in='' to_out='>"$out"' to_err='2>"$err"'
+    case " $which " in *" 0 "*) in='<&-' ;; esac
+    case " $which " in *" 1 "*) to_out='>&-' ;; esac
+    case " $which " in *" 2 "*) to_err='2>&-' ;; esac
+    : >"$out"
+    eval '"$eval_bin" "$@"' "$in" "$to_out" "$to_err"
+    local code=$?
+    if [ "$code" = "$want_code" ] && [ "$(cat "$out")" = "$want_out" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        printf 'FAIL %s: descriptors %s closed: exit %s (want %s), stdout [%s]\n' \
+            "$name" "$which" "$code" "$want_code" "$(cat "$out")"
+    fi
+}
+if [ -z "$emulated" ]; then
+    closed stdin-closed 0 "2.50^1${nl}F(X) = 2.50" 0 2.5 1
+    closed stdout-closed 0 "" 1 2.5 1
+    closed stdout-closed-warning 3 "" 1 1 0
+    closed stderr-closed-result 0 "2.50^1${nl}F(X) = 2.50" 2 2.5 1
+    closed stderr-closed-warning 3 "" 2 1 0
+    closed stderr-closed-usage 2 "" 2 1
+    closed all-closed-result 0 "" "0 1 2" 2.5 1
+    closed all-closed-warning 3 "" "0 1 2" 1 0
+fi
+
+# A descriptor limit too small to read a locale is said in one line, exit 1;
+# a soft limit below a higher hard one is raised. (Below 4 the loader of the
+# shared libraries cannot start the program at all.)
+if [ -z "$emulated" ] && command -v prlimit >/dev/null; then
+    for limit in 4:4 5:5 6:6; do
+        prlimit --nofile="$limit" "$eval_bin" 2.5 1 >"$out" 2>"$err"
+        code=$?
+        if [ $code -eq 1 ] && [ ! -s "$out" ] && [ "$(wc -l <"$err")" -eq 1 ] \
+            && grep -q '^serie-eval: too few file descriptors: the limit (ulimit -n) is ' "$err"; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1)) && echo "FAIL descriptor limit $limit: exit $code: $(cat "$err")"
+        fi
+    done
+    for limit in 16:16 4:4096; do
+        SERIE_WRAP="prlimit --nofile=$limit" SERIE_ENV="LANG=de_DE.UTF-8" \
+            check "descriptor-limit-$limit" 0 "2,50^1${nl}F(X) = 2,50" "" -- 2,5 1
     done
 fi
 
