@@ -83,7 +83,7 @@ exec ${emulator[*]} $PWD/$build/src/eval/serie-eval "\$@"
 WRAPPER
 chmod +x "$wrapper"
 echo "$arch: serie_eval_test.sh"
-bash tests/eval/serie_eval_test.sh "$wrapper"
+SERIE_EVAL_UNDER_EMULATOR=1 bash tests/eval/serie_eval_test.sh "$wrapper"
 
 # A few documented results, among them a term beyond the double range
 # (X = -2, n = 1024) and the overflow one step later.
