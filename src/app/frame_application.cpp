@@ -47,6 +47,18 @@ void drainSessionEndPipe()
     }
 }
 
+// Runs before the QApplication base is constructed, which starts the
+// platform and connects to the display.
+int& beforePlatformStart(int& argc, char** argv)
+{
+    catchSessionEndSignals();
+    ignoreUnusableScaleFactor();
+    beginPlatformStart(argc, argv);
+    return argc;
+}
+
+} // namespace
+
 // A session that ends without a session manager ends its programs with
 // SIGTERM or SIGHUP: that is a normal end, with the exit code 0, whenever it
 // comes, the platform's start included.
@@ -58,9 +70,6 @@ void catchSessionEndSignals()
         sessionEndPipe[0] = sessionEndPipe[1] = -1;
         return;
     }
-    // What an earlier application object of this process left unread asks
-    // nothing of this one.
-    drainSessionEndPipe();
     struct sigaction action { };
     action.sa_handler = onSessionEndSignal;
     action.sa_flags = SA_RESTART;
@@ -68,17 +77,6 @@ void catchSessionEndSignals()
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
 }
-
-// Runs before the QApplication base is constructed, which starts the
-// platform and connects to the display.
-int& beforePlatformStart(int& argc, char** argv)
-{
-    catchSessionEndSignals();
-    beginPlatformStart(argc, argv);
-    return argc;
-}
-
-} // namespace
 
 FrameApplication::FrameApplication(int& argc, char** argv)
 try : QApplication(beforePlatformStart(argc, argv), argv),
@@ -117,6 +115,9 @@ FrameApplication::~FrameApplication()
     std::signal(SIGTERM, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
     delete sessionEnd_;
+    // What is left unread asks nothing of an application object that this
+    // process may make later.
+    drainSessionEndPipe();
 }
 
 void FrameApplication::endSession()

@@ -15,6 +15,18 @@ namespace serie::app {
 // The one reverse-DNS id the desktop files, the icon and the program share.
 inline constexpr const char* kApplicationId = "io.github.serie.Serie";
 
+// From now on SIGTERM and SIGHUP ask the loop of the application object to
+// end, also when they come before that object exists: they wait for it. Call
+// first thing in main, before anything slow, so that an end asked for in the
+// first milliseconds is a normal end as well. Safe to call again (the
+// application object does).
+void catchSessionEndSignals();
+
+// The open descriptors the program needs at most beside 0-2, with room to
+// spare: the display connection and what Qt, the fonts and the boxes open
+// while the window runs.
+inline constexpr int kDescriptorsNeeded = 64;
+
 class FrameApplication : public QApplication {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 // serie: the calculator window in its frame.
 #include "app/frame_application.h"
 #include "app/main_block.h"
+#include "core/process_start.h"
 #include "version.h"
 #include "window/Unit1.h"
 
@@ -18,10 +19,25 @@ bool versionAsked(int argc, char* argv[])
     return false;
 }
 
+// First of all, each step a few system calls: the standard descriptors held
+// and enough others to be had, so that neither the signals' socket nor the
+// display connection lands on 0-2 or runs short later, when it would hang or
+// be taken for a display that does not answer; then SIGTERM and SIGHUP caught,
+// so that they end the program normally from here on.
+bool prepareProcess()
+{
+    if (!serie::prepareDescriptors("serie", serie::app::kDescriptorsNeeded))
+        return false;
+    serie::app::catchSessionEndSignals();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (!prepareProcess())
+        return 1;
     // Answered before anything connects to a display, so that it works
     // where there is none.
     if (versionAsked(argc, argv)) {

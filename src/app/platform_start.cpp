@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ struct StartState {
     QtMessageHandler previous = nullptr;
     std::vector<HeldMessage> held;
     QByteArray platformArgument;
+    QByteArray displayArgument;
     // While starting, descriptor 2 is a memory file and realStderr what it
     // was before; -1 when that could not be arranged.
     int realStderr = -1;
@@ -133,10 +135,24 @@ QByteArray platformArgumentOf(int argc, char** argv)
     return {};
 }
 
-std::string noDisplayLineOfThisProcess()
+// Qt's "-display NAME" (or "--display NAME"); the last one given counts, as
+// for Qt.
+QByteArray displayArgumentOf(int argc, char** argv)
 {
-    return noDisplayLine(fileNameOfPath(executablePath()).toStdString(), std::getenv("DISPLAY"),
-               std::getenv("WAYLAND_DISPLAY"))
+    QByteArray display;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-display") == 0 || qstrcmp(argv[i], "--display") == 0)
+            display = argv[++i];
+    }
+    return display;
+}
+
+std::string programName() { return fileNameOfPath(executablePath()).toStdString(); }
+
+std::string noDisplayLineOfThisProcess(const StartState& s)
+{
+    return noDisplayLine(programName(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+               nullWhenNull(s.displayArgument))
         + '\n';
 }
 
@@ -144,7 +160,7 @@ std::string noDisplayLineOfThisProcess()
 {
     const int out = s.realStderr >= 0 ? s.realStderr : STDERR_FILENO;
     if (displayPlatformAskedFor(s.platformArgument)) {
-        const std::string line = noDisplayLineOfThisProcess();
+        const std::string line = noDisplayLineOfThisProcess(s);
         writeAll(out, line.data(), line.size());
     } else {
         if (s.realStderr >= 0)
@@ -190,23 +206,42 @@ std::string printable(const char* value)
 
 } // namespace
 
-std::string noDisplayLine(std::string_view program, const char* display, const char* waylandDisplay)
+std::string noDisplayLine(std::string_view program, const char* display, const char* waylandDisplay,
+    const char* displayArgument)
 {
-    const bool x11 = display != nullptr && *display != '\0';
+    const bool argument = displayArgument != nullptr && *displayArgument != '\0';
+    const bool x11 = argument || (display != nullptr && *display != '\0');
     const bool wayland = waylandDisplay != nullptr && *waylandDisplay != '\0';
+    const std::string x11Tried
+        = argument ? "-display " + printable(displayArgument) : "DISPLAY=" + printable(display);
     std::string line(program);
     line += ": no display to show the window on: ";
     if (!x11 && !wayland)
         line += "neither DISPLAY nor WAYLAND_DISPLAY is set";
     else if (x11 && wayland)
-        line += "none answers at DISPLAY=" + printable(display)
-            + " or WAYLAND_DISPLAY=" + printable(waylandDisplay);
+        line += "none answers at " + x11Tried + " or WAYLAND_DISPLAY=" + printable(waylandDisplay);
     else if (x11)
-        line += "none answers at DISPLAY=" + printable(display) + " (WAYLAND_DISPLAY is not set)";
+        line += "none answers at " + x11Tried + " (WAYLAND_DISPLAY is not set)";
     else
         line += "none answers at WAYLAND_DISPLAY=" + printable(waylandDisplay)
             + " (DISPLAY is not set)";
     return line;
+}
+
+void ignoreUnusableScaleFactor()
+{
+    // Read as Qt reads it; Qt passes over an empty one.
+    const QByteArray value = qgetenv("QT_SCALE_FACTOR");
+    if (value.isEmpty())
+        return;
+    bool isNumber = false;
+    const double factor = value.toDouble(&isNumber);
+    if (isNumber && std::isfinite(factor) && factor > 0)
+        return;
+    qunsetenv("QT_SCALE_FACTOR");
+    const std::string line = programName() + ": QT_SCALE_FACTOR=" + printable(value.constData())
+        + " is ignored: it must be a number above 0\n";
+    writeAll(STDERR_FILENO, line.data(), line.size());
 }
 
 void beginPlatformStart(int argc, char** argv)
@@ -219,6 +254,7 @@ void beginPlatformStart(int argc, char** argv)
         || qEnvironmentVariableIsSet("QT_FATAL_CRITICALS"))
         return;
     s.platformArgument = platformArgumentOf(argc, argv);
+    s.displayArgument = displayArgumentOf(argc, argv);
     s.held.clear();
     // Some libraries write to standard error themselves (libwayland without
     // XDG_RUNTIME_DIR): that goes to a memory file until the start is over.
@@ -237,7 +273,7 @@ void beginPlatformStart(int argc, char** argv)
     s.starting = true;
 
     if (displayPlatformAskedFor(s.platformArgument)) {
-        const std::string line = noDisplayLineOfThisProcess();
+        const std::string line = noDisplayLineOfThisProcess(s);
         startLimit.length = std::min(line.size(), sizeof startLimit.line);
         std::copy_n(line.data(), startLimit.length, startLimit.line);
         startLimit.out = s.realStderr >= 0 ? s.realStderr : STDERR_FILENO;

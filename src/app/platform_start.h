@@ -6,6 +6,8 @@
 //   serie: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set
 //   serie: no display to show the window on: none answers at DISPLAY=:99 (WAYLAND_DISPLAY is not
 //   set)
+//   serie: no display to show the window on: none answers at -display :98 (WAYLAND_DISPLAY is not
+//   set)
 //
 // Any other failure to start (a platform named by QT_QPA_PLATFORM that is not
 // a display's, say) shows what Qt and the libraries said, also with the exit
@@ -28,8 +30,18 @@ void beginPlatformStart(int argc, char** argv);
 void endPlatformStart() noexcept;
 
 // The one line, without its line break. `display` and `waylandDisplay` are
-// the variables' values, null or empty when not set.
-std::string noDisplayLine(
-    std::string_view program, const char* display, const char* waylandDisplay);
+// the variables' values, null or empty when not set; `displayArgument` is the
+// value of Qt's "-display" option, which wins over DISPLAY and so is the one
+// named when given.
+std::string noDisplayLine(std::string_view program, const char* display, const char* waylandDisplay,
+    const char* displayArgument = nullptr);
+
+// QT_SCALE_FACTOR makes Qt scale every window by the factor; one that is not
+// a finite number above 0 would make it divide by zero or draw at a negative
+// size. Such a value is taken out of the environment before the platform
+// starts, with one line on standard error:
+//
+//   serie: QT_SCALE_FACTOR=-1 is ignored: it must be a number above 0
+void ignoreUnusableScaleFactor();
 
 } // namespace serie::app
