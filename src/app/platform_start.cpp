@@ -212,8 +212,9 @@ std::string noDisplayLine(std::string_view program, const char* display, const c
     const bool argument = displayArgument != nullptr && *displayArgument != '\0';
     const bool x11 = argument || (display != nullptr && *display != '\0');
     const bool wayland = waylandDisplay != nullptr && *waylandDisplay != '\0';
-    const std::string x11Tried
-        = argument ? "-display " + printable(displayArgument) : "DISPLAY=" + printable(display);
+    const std::string x11Tried = argument ? "-display " + printable(displayArgument)
+        : x11                             ? "DISPLAY=" + printable(display)
+                                          : std::string();
     std::string line(program);
     line += ": no display to show the window on: ";
     if (!x11 && !wayland)

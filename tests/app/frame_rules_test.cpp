@@ -162,34 +162,54 @@ private slots:
     {
         QTest::addColumn<QByteArray>("display"); // null: not set
         QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QByteArray>("displayArgument"); // Qt's -display; null: not given
         QTest::addColumn<QString>("line");
         const QString start = QStringLiteral("serie: no display to show the window on: ");
-        QTest::newRow("neither set")
-            << QByteArray() << QByteArray() << start + "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        QTest::newRow("both empty: not set") << QByteArray(
-            "") << QByteArray("") << start + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("neither set") << QByteArray() << QByteArray() << QByteArray()
+                                     << start + "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        QTest::newRow("both empty: not set")
+            << QByteArray("") << QByteArray("") << QByteArray()
+            << start + "neither DISPLAY nor WAYLAND_DISPLAY is set";
         QTest::newRow("DISPLAY only")
-            << QByteArray(":99") << QByteArray()
+            << QByteArray(":99") << QByteArray() << QByteArray()
             << start + "none answers at DISPLAY=:99 (WAYLAND_DISPLAY is not set)";
         QTest::newRow("WAYLAND_DISPLAY only")
-            << QByteArray() << QByteArray("wayland-1")
+            << QByteArray() << QByteArray("wayland-1") << QByteArray()
             << start + "none answers at WAYLAND_DISPLAY=wayland-1 (DISPLAY is not set)";
-        QTest::newRow("both") << QByteArray("host:10.0") << QByteArray("/run/w")
+        QTest::newRow("both") << QByteArray("host:10.0") << QByteArray("/run/w") << QByteArray()
                               << start
                 + "none answers at DISPLAY=host:10.0 or WAYLAND_DISPLAY=/run/w";
         QTest::newRow("line breaks and escapes in a value")
-            << QByteArray(":1\n\x1b[2J\r") << QByteArray()
+            << QByteArray(":1\n\x1b[2J\r") << QByteArray() << QByteArray()
             << start + "none answers at DISPLAY=:1?\?[2J? (WAYLAND_DISPLAY is not set)";
+        // Qt's -display wins over DISPLAY, so it is the display that was tried.
+        QTest::newRow("-display over DISPLAY")
+            << QByteArray(":77") << QByteArray() << QByteArray(":99")
+            << start + "none answers at -display :99 (WAYLAND_DISPLAY is not set)";
+        QTest::newRow("-display, DISPLAY not set")
+            << QByteArray() << QByteArray() << QByteArray(":99")
+            << start + "none answers at -display :99 (WAYLAND_DISPLAY is not set)";
+        QTest::newRow("-display and WAYLAND_DISPLAY")
+            << QByteArray(":77") << QByteArray("wayland-1") << QByteArray("host:3")
+            << start + "none answers at -display host:3 or WAYLAND_DISPLAY=wayland-1";
+        QTest::newRow("empty -display: DISPLAY")
+            << QByteArray(":77") << QByteArray() << QByteArray("")
+            << start + "none answers at DISPLAY=:77 (WAYLAND_DISPLAY is not set)";
+        QTest::newRow("line break in -display")
+            << QByteArray() << QByteArray() << QByteArray(":9\n")
+            << start + "none answers at -display :9? (WAYLAND_DISPLAY is not set)";
     }
 
     void noDisplayLine()
     {
         QFETCH(QByteArray, display);
         QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QByteArray, displayArgument);
         QFETCH(QString, line);
-        const std::string made
-            = serie::app::noDisplayLine("serie", display.isNull() ? nullptr : display.constData(),
-                waylandDisplay.isNull() ? nullptr : waylandDisplay.constData());
+        const auto orNull
+            = [](const QByteArray& value) { return value.isNull() ? nullptr : value.constData(); };
+        const std::string made = serie::app::noDisplayLine(
+            "serie", orNull(display), orNull(waylandDisplay), orNull(displayArgument));
         QCOMPARE(QString::fromStdString(made), line);
     }
 };

@@ -11,10 +11,12 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -100,12 +102,27 @@ bool stormUntilEnded(qint64 pid, const QList<int>& kinds, int minimum)
     return false;
 }
 
+void findTheWindow(QProcess& serie, QString& window);
+
+// The visible windows of the process.
+QStringList windowsOf(qint64 pid)
+{
+    return xdotool({ "search", "--onlyvisible", "--pid", QString::number(pid) })
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // Starts the program and finds its one window, activated.
 void startWithWindow(QProcess& serie, QString& window)
 {
     serie.setProcessChannelMode(QProcess::ForwardedChannels);
     serie.start(QStringLiteral(SERIE_PROGRAM), {});
     QVERIFY(serie.waitForStarted());
+    findTheWindow(serie, window);
+}
+
+// Finds the one window of a program started already, activated.
+void findTheWindow(QProcess& serie, QString& window)
+{
     const QString pid = QString::number(serie.processId());
 
     // A search may fail halfway when some other window goes away meanwhile,
@@ -123,6 +140,47 @@ void startWithWindow(QProcess& serie, QString& window)
     QCOMPARE(xdotool({ "getwindowname", windows[0] }), QStringLiteral("Form1"));
     xdotool({ "windowactivate", "--sync", windows[0] });
     window = windows[0];
+}
+
+// In the child before it starts the program: descriptors inherited by
+// mistake (left open without close-on-exec by whatever started the test)
+// would take numbers below a small limit; and the standard ones asked for
+// are closed. Only what is safe between fork and exec.
+void closeInChild(const QList<int>& standard)
+{
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (::fcntl(fd, F_GETFD) == 0)
+            ::close(fd);
+    }
+    for (const int fd : standard)
+        ::close(fd);
+}
+
+// What the process's standard descriptor refers to, as the kernel names it.
+QString targetOf(qint64 pid, int fd)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd));
+}
+
+// Whether the process catches SIGTERM now (its handler is installed).
+bool catchesTerm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+
+// Opens the warning box "Introduzca un Nro Real" in the activated window and
+// waits for it to be on screen.
+bool openWarningBox(qint64 pid)
+{
+    xdotool({ "key", "--clearmodifiers", "ctrl+a", "a", "b", "c", "alt+a" });
+    return QTest::qWaitFor([&] { return windowsOf(pid).size() == 2; }, 30000);
 }
 
 // An X display number that no server has: neither its socket nor its lock.
@@ -162,9 +220,9 @@ private:
 // Stands in the table for a display that a test makes itself.
 const QString kSilentX11 = QStringLiteral("silent-x11");
 
-QString deadX11Display()
+QString deadX11Display(int from = 200)
 {
-    for (int n = 200; n < 300; ++n) {
+    for (int n = from; n < from + 100; ++n) {
         if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
             && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             return QStringLiteral(":%1").arg(n);
@@ -306,6 +364,196 @@ private slots:
         QCOMPARE(serie.exitCode(), 0);
     }
 
+    // Started with standard descriptors closed (as "serie 2>&-" leaves 2):
+    // each is held on /dev/null, so that nothing the program makes lands
+    // there. The signals' socket on 2 would take the first line written to
+    // standard error (here Qt's, that XDG_RUNTIME_DIR is not set) for a
+    // request to end.
+    void closedStandardDescriptors_data()
+    {
+        QTest::addColumn<QList<int>>("closed");
+        QTest::newRow("standard input closed") << QList<int> { 0 };
+        QTest::newRow("standard output closed") << QList<int> { 1 };
+        QTest::newRow("standard error closed") << QList<int> { 2 };
+        QTest::newRow("all three closed") << QList<int> { 0, 1, 2 };
+    }
+
+    void closedStandardDescriptors()
+    {
+        QFETCH(QList<int>, closed);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        QProcess serie;
+        serie.setProcessEnvironment(environment);
+        serie.setChildProcessModifier([closed] { closeInChild(closed); });
+        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        QVERIFY(serie.waitForStarted());
+        QString window;
+        findTheWindow(serie, window);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 pid = serie.processId();
+        for (const int fd : closed)
+            QCOMPARE(targetOf(pid, fd), QStringLiteral("/dev/null"));
+        QVERIFY2(!serie.waitForFinished(2000), "the program ended by itself");
+
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
+        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(serie.exitCode(), 0);
+    }
+
+    // A descriptor limit set with prlimit: the soft limit is raised to the
+    // hard one; when even that leaves too few, one line says so and the
+    // program ends with 1 at once, instead of hanging inside the X connection
+    // with its first box or blaming the display. Where it is enough, a
+    // warning box opens and SIGTERM still ends the program with 0.
+    void descriptorLimit_data()
+    {
+        QTest::addColumn<QString>("limit"); // soft:hard
+        QTest::addColumn<bool>("enough");
+        QTest::newRow("5") << "5:5" << false;
+        QTest::newRow("8") << "8:8" << false;
+        QTest::newRow("12") << "12:12" << false;
+        QTest::newRow("16") << "16:16" << false;
+        QTest::newRow("one short of the least") << "66:66" << false;
+        QTest::newRow("the least: 0-2 and 64 more") << "67:67" << true;
+        QTest::newRow("soft 12 under hard 4096") << "12:4096" << true;
+        QTest::newRow("soft 5 under hard 4096") << "5:4096" << true;
+    }
+
+    void descriptorLimit()
+    {
+        QFETCH(QString, limit);
+        QFETCH(bool, enough);
+
+        QProcess serie;
+        serie.setChildProcessModifier([] { closeInChild({}); });
+        // prlimit sets the limits and then is the program (it execs it).
+        serie.start(QStringLiteral("prlimit"),
+            { QStringLiteral("--nofile=") + limit, QStringLiteral(SERIE_PROGRAM) });
+        QVERIFY(serie.waitForStarted());
+        if (!enough) {
+            QVERIFY2(serie.waitForFinished(30000), "the program did not end");
+            const QString errors = QString::fromLocal8Bit(serie.readAllStandardError());
+            QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(serie.exitCode(), 1);
+            QVERIFY2(errors.endsWith(QLatin1Char('\n')) && errors.count(QLatin1Char('\n')) == 1,
+                qPrintable(errors));
+            QVERIFY2(errors.startsWith(QLatin1String("serie: too few file descriptors: the limit "
+                                                     "(ulimit -n) is ")
+                         + limit.section(QLatin1Char(':'), 0, 0) + QLatin1Char(' ')),
+                qPrintable(errors));
+            return;
+        }
+        QString window;
+        findTheWindow(serie, window);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 pid = serie.processId();
+        QVERIFY2(openWarningBox(pid), "no warning box");
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
+        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(serie.exitCode(), 0);
+    }
+
+    // SIGTERM in the first milliseconds. The handler is the first thing the
+    // program's own code installs, before it touches the display: a storm
+    // that begins as soon as the handler is seen ends the program with 0. A
+    // storm from the moment the process exists also meets the system loading
+    // the program and its libraries, before any code of its own runs, where
+    // the signal ends it as it ends any program; nothing else may happen: no
+    // other end, no program left running.
+    void earlySignalStorm_data()
+    {
+        QTest::addColumn<bool>("fromTheStart");
+        QTest::newRow("from the moment the process exists") << true;
+        QTest::newRow("from the moment the handler is seen") << false;
+    }
+
+    void earlySignalStorm()
+    {
+        QFETCH(bool, fromTheStart);
+
+        QProcess serie;
+        serie.setProcessChannelMode(QProcess::ForwardedChannels);
+        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        const qint64 pid = serie.processId();
+        QVERIFY(pid > 0);
+        if (!fromTheStart) {
+            // Looked for without a pause, so that the storm begins within
+            // microseconds of the handler.
+            QDeadlineTimer watchdog(30000);
+            while (!catchesTerm(pid) && !processEnded(pid) && !watchdog.hasExpired()) { }
+            QVERIFY2(catchesTerm(pid), "the handler was never seen");
+        }
+        QVERIFY2(stormUntilEnded(pid, { SIGTERM }, 2000), "the program did not end");
+        QVERIFY(serie.waitForFinished(60000));
+        if (serie.exitStatus() == QProcess::CrashExit) {
+            QVERIFY2(fromTheStart, "ended by a signal once the handler was there");
+            QCOMPARE(serie.exitCode(), int(SIGTERM));
+            qInfo("ended by SIGTERM itself: it came before the program's own code ran");
+        } else {
+            QCOMPARE(serie.exitCode(), 0);
+        }
+    }
+
+    // QT_SCALE_FACTOR that is no number above 0: one line says it is
+    // ignored, and the window comes up at the normal size; one that is
+    // usable is taken in silence.
+    void scaleFactor_data()
+    {
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<bool>("ignored");
+        QTest::newRow("negative") << "-1" << true;
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("negative zero") << "-0" << true;
+        QTest::newRow("not a number") << "abc" << true;
+        QTest::newRow("NaN") << "nan" << true;
+        QTest::newRow("infinite") << "inf" << true;
+        QTest::newRow("beyond the double range") << "1e400" << true;
+        QTest::newRow("a number and more") << "2x" << true;
+        QTest::newRow("two") << "2" << false;
+        QTest::newRow("a half") << "0.5" << false;
+    }
+
+    void scaleFactor()
+    {
+        QFETCH(QString, factor);
+        QFETCH(bool, ignored);
+
+        // A runtime folder of its own, so that the only line on standard
+        // error can be the program's.
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QFile::setPermissions(
+            runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess serie;
+        serie.setProcessEnvironment(environment);
+        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        QVERIFY(serie.waitForStarted());
+        QString window;
+        findTheWindow(serie, window);
+        if (QTest::currentTestFailed())
+            return;
+        ::kill(static_cast<pid_t>(serie.processId()), SIGTERM);
+        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
+        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(serie.exitCode(), 0);
+        const QString errors = QString::fromLocal8Bit(serie.readAllStandardError());
+        const QString line = QStringLiteral("serie: QT_SCALE_FACTOR=%1 is ignored: it must be a "
+                                            "number above 0\n")
+                                 .arg(factor);
+        QCOMPARE(errors.contains(line), ignored);
+        if (!ignored)
+            QVERIFY2(!errors.contains(QLatin1String("QT_SCALE_FACTOR")), qPrintable(errors));
+    }
+
     // Without a display Qt finds no platform to start; the program says so in
     // one line naming the variables a display is found by, and ends with the
     // exit code 1: no abort, no core.
@@ -314,6 +562,7 @@ private slots:
         QTest::addColumn<QStringList>("unset");
         QTest::addColumn<QStringList>("set");
         QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QStringList>("arguments");
         const QString deadX11 = deadX11Display();
         QVERIFY(!deadX11.isEmpty());
         const QString deadWayland = QStringLiteral("serie-test-no-compositor");
@@ -321,35 +570,47 @@ private slots:
 
         QTest::newRow("neither DISPLAY nor WAYLAND_DISPLAY set")
             << QStringList { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" } << QStringList()
-            << both;
+            << both << QStringList();
         QTest::newRow("xcb asked for, DISPLAY not set")
             << QStringList { "DISPLAY", "WAYLAND_DISPLAY" } << QStringList { "QT_QPA_PLATFORM=xcb" }
-            << both;
+            << both << QStringList();
         QTest::newRow("DISPLAY names no server")
             << QStringList { "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }
-            << QStringList { "DISPLAY=" + deadX11 } << both + QStringList { deadX11 };
+            << QStringList { "DISPLAY=" + deadX11 } << both + QStringList { deadX11 }
+            << QStringList();
         QTest::newRow("WAYLAND_DISPLAY names no compositor")
             << QStringList { "DISPLAY", "QT_QPA_PLATFORM" }
             << QStringList { "WAYLAND_DISPLAY=" + deadWayland, "XDG_RUNTIME_DIR=/tmp" }
-            << both + QStringList { deadWayland };
+            << both + QStringList { deadWayland } << QStringList();
         QTest::newRow("WAYLAND_DISPLAY set, no XDG_RUNTIME_DIR")
             << QStringList { "DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR" }
-            << QStringList { "WAYLAND_DISPLAY=" + deadWayland } << both;
+            << QStringList { "WAYLAND_DISPLAY=" + deadWayland } << both << QStringList();
         QTest::newRow("wayland asked for, no compositor")
             << QStringList { "DISPLAY" }
             << QStringList { "QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + deadWayland,
                    "XDG_RUNTIME_DIR=/tmp" }
-            << both;
+            << both << QStringList();
         // An X server that takes the connection and never answers: the start
         // gives up after its limit instead of waiting for good.
         QTest::newRow("DISPLAY names a server that never answers")
             << QStringList { "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }
-            << QStringList { "DISPLAY=" + kSilentX11 } << both;
+            << QStringList { "DISPLAY=" + kSilentX11 } << both << QStringList();
         QTest::newRow("both name nothing")
             << QStringList { "QT_QPA_PLATFORM" }
             << QStringList { "DISPLAY=" + deadX11, "WAYLAND_DISPLAY=" + deadWayland,
                    "XDG_RUNTIME_DIR=/tmp" }
-            << both + QStringList { deadX11, deadWayland };
+            << both + QStringList { deadX11, deadWayland } << QStringList();
+        // Qt's -display wins over DISPLAY: the line names the one tried.
+        const QString otherDeadX11 = deadX11Display(deadX11.mid(1).toInt() + 1);
+        QTest::newRow("-display names no server, DISPLAY another")
+            << QStringList { "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }
+            << QStringList { "DISPLAY=" + deadX11 }
+            << QStringList { "WAYLAND_DISPLAY", "-display " + otherDeadX11 }
+            << QStringList { "-display", otherDeadX11 };
+        QTest::newRow("--display names no server, DISPLAY not set")
+            << QStringList { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" } << QStringList()
+            << QStringList { "WAYLAND_DISPLAY", "-display " + otherDeadX11 }
+            << QStringList { "--display", otherDeadX11 };
     }
 
     void noDisplay()
@@ -357,6 +618,7 @@ private slots:
         QFETCH(QStringList, unset);
         QFETCH(QStringList, set);
         QFETCH(QStringList, named);
+        QFETCH(QStringList, arguments);
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& name : unset)
@@ -374,7 +636,7 @@ private slots:
         }
         QProcess serie;
         serie.setProcessEnvironment(environment);
-        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        serie.start(QStringLiteral(SERIE_PROGRAM), arguments);
         QVERIFY(serie.waitForStarted());
         QVERIFY2(serie.waitForFinished(30000), "the program did not end");
 
@@ -386,6 +648,10 @@ private slots:
         QVERIFY2(errors.contains(QLatin1String("no display")), qPrintable(errors));
         for (const QString& name : named)
             QVERIFY2(errors.contains(name), qPrintable(name + QLatin1String(" in: ") + errors));
+        // A DISPLAY that the -display argument overrides was not tried.
+        if (!arguments.isEmpty() && environment.contains(QStringLiteral("DISPLAY")))
+            QVERIFY2(!errors.contains(QLatin1String("DISPLAY=") + environment.value("DISPLAY")),
+                qPrintable(errors));
         QVERIFY(serie.readAllStandardOutput().isEmpty());
     }
 };
