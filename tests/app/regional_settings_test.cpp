@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -567,6 +570,89 @@ private slots:
             QCOMPARE(separatorsOf(announced), changes);
             previous = step.separator;
         }
+    }
+
+    // A locale whose decimal point the numbers use otherwise (a digit, 'e',
+    // a sign, a blank, ISO-8859-1's no-break space) gives the point, whether
+    // the environment or the settings file names it, at start-up and when
+    // the file changes to it; a usable one is kept. The locales are made with
+    // localedef once for the run, into a LOCPATH of this test's own.
+    void localeWithRefusedPoint_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<char>("separator");
+        QTest::newRow("point '0'") << QByteArray("point_zero") << '.';
+        QTest::newRow("point 'e'") << QByteArray("point_e") << '.';
+        QTest::newRow("point '-'") << QByteArray("point_minus") << '.';
+        QTest::newRow("point ' '") << QByteArray("point_blank") << '.';
+        QTest::newRow("point 0xA0, ISO-8859-1's no-break space")
+            << QByteArray("point_no_break_space") << '.';
+        QTest::newRow("point ';' kept") << QByteArray("point_semicolon") << ';';
+        QTest::newRow("point ',' kept") << QByteArray("point_comma") << ',';
+    }
+
+    void localeWithRefusedPoint()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(char, separator);
+        static const QMap<QByteArray, const char*> codePoints {
+            { "point_zero", "0030" },
+            { "point_e", "0065" },
+            { "point_minus", "002D" },
+            { "point_blank", "0020" },
+            { "point_no_break_space", "00A0" },
+            { "point_semicolon", "003B" },
+            { "point_comma", "002C" },
+        };
+        static QTemporaryDir locales;
+        QVERIFY(locales.isValid());
+        const QString made = locales.filePath(QString::fromLatin1(locale));
+        if (!QFile::exists(made + QStringLiteral("/LC_NUMERIC"))) {
+            const QString source = made + QStringLiteral(".src");
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("LC_NUMERIC\ndecimal_point \"<U") + codePoints.value(locale)
+                + ">\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
+            file.close();
+            QProcess localedef;
+            localedef.start(QStringLiteral("localedef"),
+                { "--quiet", "-c", "-f", "ISO-8859-1", "-i", source, made });
+            QVERIFY(localedef.waitForFinished(60000));
+            QVERIFY2(QFile::exists(made + QStringLiteral("/LC_NUMERIC")),
+                localedef.readAllStandardError().constData());
+        }
+
+        const QByteArray previousLocPath = qgetenv("LOCPATH");
+        const auto restore = qScopeGuard([&previousLocPath] {
+            setEnvironment("LOCPATH", previousLocPath.isEmpty() ? QByteArray() : previousLocPath);
+        });
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+        setEnvironment("LC_NUMERIC", {});
+
+        // Named by the environment.
+        setEnvironment("LC_ALL", {});
+        setEnvironment("LANG", locale);
+        QCOMPARE(serie::app::readDecimalSeparator(), separator);
+
+        // Named by the settings file, at start-up and when it changes to it.
+        setEnvironment("LANG", "de_DE.UTF-8");
+        const auto write = [&home](const QByteArray& text) {
+            QSaveFile file(home.filePath(QStringLiteral("locale.conf")));
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+                && file.commit();
+        };
+        QVERIFY(write("LC_NUMERIC=" + locale + '\n'));
+        QCOMPARE(serie::app::readDecimalSeparator(), separator);
+        // Started on another separator, so that the change shows.
+        const char before = separator == ',' ? '.' : ',';
+        QVERIFY(write(before == ',' ? "LC_NUMERIC=de_DE.UTF-8\n" : "LC_NUMERIC=en_US.UTF-8\n"));
+        serie::app::RegionalSettingsWatcher watcher;
+        QCOMPARE(watcher.separator(), before);
+        QVERIFY(write("LC_NUMERIC=" + locale + '\n'));
+        QTRY_COMPARE(watcher.separator(), separator);
     }
 };
 
