@@ -11,13 +11,11 @@ trap 'rm -rf "$out" "$err" "$locales"' EXIT
 emulated=${SERIE_EVAL_UNDER_EMULATOR:-}
 
 passed=0 failed=0
-# check NAME EXIT STDOUT STDERR -- ARGS...   (env in SERIE_ENV, a command to run it
-# under in SERIE_WRAP, if any)
+# check NAME EXIT STDOUT STDERR -- ARGS...   (env in SERIE_ENV, if any)
 check() {
     local name=$1 want_code=$2 want_out=$3 want_err=$4
     shift 5
-    # shellcheck disable=SC2086
-    ${SERIE_WRAP:-} env -i PATH="$PATH" ${SERIE_ENV:-} "$eval_bin" "$@" >"$out" 2>"$err"
+    env -i PATH="$PATH" ${SERIE_ENV:-} "$eval_bin" "$@" >"$out" 2>"$err"
     local code=$?
     local got_out got_err
     got_out=$(cat "$out") got_err=$(cat "$err")
@@ -183,20 +181,39 @@ fi
 # A descriptor limit too small to read a locale is said in one line, exit 1;
 # a soft limit below a higher hard one is raised. (Below 4 the loader of the
 # shared libraries cannot start the program at all.)
+# limited SOFT:HARD ARGS...: runs with that limit, LANG=de_DE.UTF-8, and none
+# of the descriptors that whatever started this script left open, which
+# would take numbers below the limit.
+limited() {
+    local limit=$1
+    shift
+    (
+        for fd in /proc/$BASHPID/fd/*; do
+            fd=${fd##*/}
+            [ "$fd" -gt 2 ] && eval "exec $fd>&-"
+        done
+        LANG=de_DE.UTF-8 exec prlimit --nofile="$limit" "$eval_bin" "$@"
+    ) >"$out" 2>"$err"
+}
 if [ -z "$emulated" ] && command -v prlimit >/dev/null; then
     for limit in 4:4 5:5 6:6; do
-        prlimit --nofile="$limit" "$eval_bin" 2.5 1 >"$out" 2>"$err"
+        limited "$limit" 2,5 1
         code=$?
         if [ $code -eq 1 ] && [ ! -s "$out" ] && [ "$(wc -l <"$err")" -eq 1 ] \
-            && grep -q '^serie-eval: too few file descriptors: the limit (ulimit -n) is ' "$err"; then
+            && grep -q "^serie-eval: too few file descriptors: the limit (ulimit -n) is ${limit%%:*} " "$err"; then
             passed=$((passed + 1))
         else
             failed=$((failed + 1)) && echo "FAIL descriptor limit $limit: exit $code: $(cat "$err")"
         fi
     done
-    for limit in 16:16 4:4096; do
-        SERIE_WRAP="prlimit --nofile=$limit" SERIE_ENV="LANG=de_DE.UTF-8" \
-            check "descriptor-limit-$limit" 0 "2,50^1${nl}F(X) = 2,50" "" -- 2,5 1
+    for limit in 7:7 16:16 4:4096; do
+        limited "$limit" 2,5 1
+        code=$?
+        if [ $code -eq 0 ] && [ "$(cat "$out")" = "2,50^1${nl}F(X) = 2,50" ] && [ ! -s "$err" ]; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1)) && echo "FAIL descriptor limit $limit: exit $code: $(cat "$out" "$err")"
+        fi
     done
 fi
 
