@@ -5,6 +5,7 @@
 #include "version.h"
 #include "window/Unit1.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -23,13 +24,21 @@ bool versionAsked(int argc, char* argv[])
 // and enough others to be had, so that neither the signals' socket nor the
 // display connection lands on 0-2 or runs short later, when it would hang or
 // be taken for a display that does not answer; then SIGTERM and SIGHUP caught,
-// so that they end the program normally from here on.
+// so that they end the program normally from here on. Held back meanwhile, so
+// that one coming in these microseconds waits for the handler.
 bool prepareProcess()
 {
-    if (!serie::prepareDescriptors("serie", serie::app::kDescriptorsNeeded))
-        return false;
-    serie::app::catchSessionEndSignals();
-    return true;
+    sigset_t ends;
+    sigset_t before;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    sigaddset(&ends, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &ends, &before);
+    const bool prepared = serie::prepareDescriptors("serie", serie::app::kDescriptorsNeeded);
+    if (prepared)
+        serie::app::catchSessionEndSignals();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return prepared;
 }
 
 } // namespace
