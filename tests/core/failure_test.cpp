@@ -50,4 +50,16 @@ TEST(Failure, EachKindHasItsMessage)
     EXPECT_STREQ(Failure(FailureKind::OutOfMemory).what(), "Out of memory");
 }
 
+TEST(Failure, EachKindHasItsName)
+{
+    using serie::Failure;
+    using serie::FailureKind;
+    EXPECT_STREQ(Failure(FailureKind::FloatingPointOverflow).kindName(), "FloatingPointOverflow");
+    EXPECT_STREQ(
+        Failure(FailureKind::FloatingPointDivideByZero).kindName(), "FloatingPointDivideByZero");
+    EXPECT_STREQ(Failure(FailureKind::InvalidFloatingPointOperation).kindName(),
+        "InvalidFloatingPointOperation");
+    EXPECT_STREQ(Failure(FailureKind::OutOfMemory).kindName(), "OutOfMemory");
+}
+
 } // namespace
