@@ -69,7 +69,7 @@ try : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
     setFont(windowFont());
     ui->setupUi(this);
-    new FormKeyboard(this);
+    new serie::window::FormKeyboard(this);
     emit created();
     // Qt gives the first control in tab order the focus when the window is
     // first activated, but as an activation, which selects nothing; the

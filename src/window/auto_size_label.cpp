@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+namespace serie::window {
+
 AutoSizeLabel::AutoSizeLabel(QWidget* parent)
     : QLabel(parent)
 {
@@ -19,3 +21,5 @@ void AutoSizeLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange)
         adjustSize();
 }
+
+} // namespace serie::window

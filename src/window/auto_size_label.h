@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+namespace serie::window {
+
 class AutoSizeLabel : public QLabel {
     Q_OBJECT
 
@@ -17,3 +19,5 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
 };
+
+} // namespace serie::window

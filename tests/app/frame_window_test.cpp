@@ -202,7 +202,7 @@ private:
     QString label3() const
     {
         const std::string_view text
-            = Form1->findChild<SeriesLabel*>(QStringLiteral("Label3"))->text();
+            = Form1->findChild<serie::window::SeriesLabel*>(QStringLiteral("Label3"))->text();
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
 
