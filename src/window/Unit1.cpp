@@ -123,7 +123,7 @@ void TForm1::calculate()
     }
     // Only a finished calculation reaches the labels, series first.
     ui->Label3->setSeries(std::move(result.series));
-    ui->Label4->setText(fromBytes(result.result));
+    ui->Label4->setTextAndSize(fromBytes(result.result));
 }
 
 void TForm1::warn(serie::InputWarning warning)

@@ -9,10 +9,20 @@ AutoSizeLabel::AutoSizeLabel(QWidget* parent)
 {
 }
 
-void AutoSizeLabel::setText(const QString& text)
+void AutoSizeLabel::setTextAndSize(const QString& text)
 {
-    QLabel::setText(text);
+    setText(text);
     adjustSize();
+}
+
+bool AutoSizeLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    // Polish comes once, before the first show: the texts the form
+    // description set through QLabel::setText are sized here.
+    if (event->type() == QEvent::Polish)
+        adjustSize();
+    return handled;
 }
 
 void AutoSizeLabel::changeEvent(QEvent* event)
