@@ -8,6 +8,7 @@
 #include "core/running_sum.h"
 #include "core/series.h"
 #include "core/two_decimal.h"
+#include "reference/plain_power_sum.h"
 
 #include <bit>
 #include <cfloat>
@@ -16,38 +17,22 @@
 
 namespace {
 
-struct Reference {
-    std::string series;
-    double sum = 0.0;
-    std::int32_t overflowStep = 0; // 0: no overflow
-};
-
-Reference plainLoop(double x, std::int32_t n)
+serie::reference::PlainSeries plainLoop(double x, std::int32_t n)
 {
-    Reference r;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        if (i > 1)
-            r.series += " + ";
-        r.series += serie::twoDecimals(x, '.') + "^" + std::to_string(i);
-        try {
-            r.sum = serie::addTerm(r.sum, serie::power(x, i));
-        } catch (const serie::Failure&) {
-            r.overflowStep = i;
-            return r;
-        }
-    }
-    return r;
+    return serie::reference::plainSeries(
+        n, serie::twoDecimals(x, '.'), [x](std::int32_t i) { return serie::power(x, i); },
+        serie::addTermUnchecked);
 }
 
 void expectSameAsPlainLoop(double x, std::int32_t n)
 {
-    const Reference want = plainLoop(x, n);
+    const serie::reference::PlainSeries want = plainLoop(x, n);
     try {
         const serie::SeriesResult got = serie::evaluateSeries(x, n, '.');
         ASSERT_EQ(want.overflowStep, 0) << "X = " << x << ", n = " << n << " should overflow";
         EXPECT_EQ(std::bit_cast<std::uint64_t>(got.sum), std::bit_cast<std::uint64_t>(want.sum))
             << "X = " << x << ", n = " << n << ": " << got.sum << " vs " << want.sum;
-        EXPECT_TRUE(got.series->view() == want.series) << "X = " << x << ", n = " << n;
+        EXPECT_TRUE(got.series->view() == want.text) << "X = " << x << ", n = " << n;
     } catch (const serie::Failure& failure) {
         EXPECT_EQ(failure.kind(), serie::FailureKind::FloatingPointOverflow);
         EXPECT_NE(want.overflowStep, 0) << "X = " << x << ", n = " << n << " overflowed";
