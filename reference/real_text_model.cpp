@@ -96,9 +96,10 @@ std::optional<double> realFromText(std::string_view text, char separator)
     Number value(kDoublePrecision);
     char* end = nullptr;
     const int ternary = mpfr_strtofr(value.get(), scientific.c_str(), &end, 10, MPFR_RNDN);
+    // A recognised text always converts; if not, the model is at fault and
+    // shows it as a disagreement.
     if (*end != '\0')
-        return std::nullopt; // a recognised text always converts; if not, the model is at fault and
-                             // shows it as a disagreement
+        return std::nullopt;
     fitToFormat(value.get(), ternary);
     if (mpfr_inf_p(value.get()))
         return std::nullopt;

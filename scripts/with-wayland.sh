@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command as a client of a private Wayland compositor: weston with its
-# headless backend, one seat with a keyboard and a pointer (wayland-seat.c),
-# X11 out of reach, so that a toolkit cannot fall back to it unseen.
+# headless backend, one seat with a keyboard and a pointer (the test fixture
+# tests/fixtures/wayland-seat.c), X11 out of reach, so that a toolkit cannot fall back to it unseen.
 # Usage: scripts/with-wayland.sh [--scale=N] [--screenshots] COMMAND [ARGS...]
 #   --scale=N      the output's scale factor (an integer, as weston takes it)
 #   --screenshots  let clients take pictures of the output (weston-screenshooter)
@@ -42,7 +42,8 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-cc -std=gnu11 -Wall -Wextra -shared -fPIC -o "$runtime/wayland-seat.so" "$here/wayland-seat.c" \
+cc -std=gnu11 -Wall -Wextra -shared -fPIC -o "$runtime/wayland-seat.so" \
+    "$here/../tests/fixtures/wayland-seat.c" \
     $(pkg-config --cflags --libs libweston-10 libweston-desktop-10)
 mkfifo "$runtime/input"
 # A plain black desktop without a panel, so that a picture of the output can

@@ -1,13 +1,14 @@
 // Starting the window system. Without a display, Qt finds no platform it can
 // start, says so in several lines that advise reinstalling, and aborts with a
 // core dump. The program instead says in one line that there is no display to
-// show the window on and ends with the exit code 1:
+// show the window on and ends with the exit code 1 (the lines below after
+// the first are single lines, wrapped here to fit):
 //
 //   serie: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set
-//   serie: no display to show the window on: none answers at DISPLAY=:99 (WAYLAND_DISPLAY is not
-//   set)
-//   serie: no display to show the window on: none answers at -display :98 (WAYLAND_DISPLAY is not
-//   set)
+//   serie: no display to show the window on: none answers at DISPLAY=:99
+//          (WAYLAND_DISPLAY is not set)
+//   serie: no display to show the window on: none answers at -display :98
+//          (WAYLAND_DISPLAY is not set)
 //
 // Any other failure to start (a platform named by QT_QPA_PLATFORM that is not
 // a display's, say) shows what Qt and the libraries said, also with the exit

@@ -18,34 +18,46 @@ Failure::Failure(FailureKind kind) noexcept
 }
 #endif
 
+namespace {
+
+// Each kind with the name the last-resort report prints and the message the
+// error box shows.
+struct KindText {
+    FailureKind kind;
+    const char* name;
+    const char* message;
+};
+
+constexpr KindText kKindTexts[] = {
+    { FailureKind::FloatingPointOverflow, "FloatingPointOverflow", "Floating point overflow" },
+    { FailureKind::FloatingPointDivideByZero, "FloatingPointDivideByZero",
+        "Floating point division by zero" },
+    { FailureKind::InvalidFloatingPointOperation, "InvalidFloatingPointOperation",
+        "Invalid floating point operation" },
+    { FailureKind::OutOfMemory, "OutOfMemory", "Out of memory" },
+};
+
+const KindText* kindText(FailureKind kind) noexcept
+{
+    for (const auto& entry : kKindTexts) {
+        if (entry.kind == kind)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 const char* Failure::what() const noexcept
 {
-    switch (kind_) {
-    case FailureKind::FloatingPointOverflow:
-        return "Floating point overflow";
-    case FailureKind::FloatingPointDivideByZero:
-        return "Floating point division by zero";
-    case FailureKind::InvalidFloatingPointOperation:
-        return "Invalid floating point operation";
-    case FailureKind::OutOfMemory:
-        return "Out of memory";
-    }
-    return "";
+    const auto* entry = kindText(kind_);
+    return entry ? entry->message : "";
 }
 
 const char* Failure::kindName() const noexcept
 {
-    switch (kind_) {
-    case FailureKind::FloatingPointOverflow:
-        return "FloatingPointOverflow";
-    case FailureKind::FloatingPointDivideByZero:
-        return "FloatingPointDivideByZero";
-    case FailureKind::InvalidFloatingPointOperation:
-        return "InvalidFloatingPointOperation";
-    case FailureKind::OutOfMemory:
-        return "OutOfMemory";
-    }
-    return "Failure";
+    const auto* entry = kindText(kind_);
+    return entry ? entry->name : "Failure";
 }
 
 std::string errorBoxText(std::string_view message)

@@ -13,6 +13,13 @@
 
 namespace serie {
 
+// The floating-point faults a calculation reports instead of giving an
+// infinity or a NaN, and memory running out. The series only multiplies and
+// adds finite numbers and checks each result for overflow first, so today
+// nothing raises FloatingPointDivideByZero or InvalidFloatingPointOperation.
+// They stay so that every fault the program promises to report has its name
+// and message in one place, ready for a calculation that can reach it, and the
+// error box's texts for them are tested.
 enum class FailureKind {
     FloatingPointOverflow,
     FloatingPointDivideByZero,

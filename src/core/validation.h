@@ -3,10 +3,12 @@
 // wrong only the real warning is given.
 //
 //   validateInput("2.5", "3", '.')   -> ValidInput{2.5, 3}
-//   validateInput("abc", "0", '.')   -> InputWarning::Real     ("Error", "Introduzca un Nro Real",
-//   X box) validateInput("1", "12 ", '.')   -> InputWarning::Integer  ("Error", "Introduzca un Nro
-//   Entero", n box) validateInput("1", "-$10", '.')  -> InputWarning::Natural  ("Error...",
-//   "introduzca un nro Natural", n box)
+//   validateInput("abc", "0", '.')   -> InputWarning::Real
+//                                       "Error" / "Introduzca un Nro Real", X box
+//   validateInput("1", "12 ", '.')   -> InputWarning::Integer
+//                                       "Error" / "Introduzca un Nro Entero", n box
+//   validateInput("1", "-$10", '.')  -> InputWarning::Natural
+//                                       "Error..." / "introduzca un nro Natural", n box
 #pragma once
 
 #include <cstdint>

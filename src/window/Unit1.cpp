@@ -69,7 +69,7 @@ try : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
     setFont(windowFont());
     ui->setupUi(this);
-    new FormKeyboard(this);
+    new serie::window::FormKeyboard(this);
     emit created();
     // Qt gives the first control in tab order the focus when the window is
     // first activated, but as an activation, which selects nothing; the
@@ -123,7 +123,7 @@ void TForm1::calculate()
     }
     // Only a finished calculation reaches the labels, series first.
     ui->Label3->setSeries(std::move(result.series));
-    ui->Label4->setText(fromBytes(result.result));
+    ui->Label4->setTextAndSize(fromBytes(result.result));
 }
 
 void TForm1::warn(serie::InputWarning warning)

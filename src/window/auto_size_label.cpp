@@ -2,15 +2,27 @@
 
 #include <QEvent>
 
+namespace serie::window {
+
 AutoSizeLabel::AutoSizeLabel(QWidget* parent)
     : QLabel(parent)
 {
 }
 
-void AutoSizeLabel::setText(const QString& text)
+void AutoSizeLabel::setTextAndSize(const QString& text)
 {
-    QLabel::setText(text);
+    setText(text);
     adjustSize();
+}
+
+bool AutoSizeLabel::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    // Polish comes once, before the first show: the texts the form
+    // description set through QLabel::setText are sized here.
+    if (event->type() == QEvent::Polish)
+        adjustSize();
+    return handled;
 }
 
 void AutoSizeLabel::changeEvent(QEvent* event)
@@ -19,3 +31,5 @@ void AutoSizeLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange)
         adjustSize();
 }
+
+} // namespace serie::window

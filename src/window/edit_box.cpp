@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace serie::window {
+
 namespace {
 
 // QLineEdit's own spacing between the contents rectangle and its text.
@@ -175,3 +177,5 @@ void EditBox::paintLongText()
             style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
     }
 }
+
+} // namespace serie::window

@@ -39,6 +39,8 @@
 
 #include <QLineEdit>
 
+namespace serie::window {
+
 class EditBox : public QLineEdit {
     Q_OBJECT
 
@@ -57,3 +59,5 @@ private:
     void colourSelection();
     void paintLongText();
 };
+
+} // namespace serie::window

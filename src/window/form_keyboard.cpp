@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+namespace serie::window {
+
 namespace {
 
 // The letter after a single "&"; "&&" is an ampersand that is drawn.
@@ -134,3 +136,5 @@ QAbstractButton* FormKeyboard::buttonWithMnemonic(QChar letter) const
     }
     return nullptr;
 }
+
+} // namespace serie::window

@@ -31,6 +31,8 @@ class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
+namespace serie::window {
+
 class FormKeyboard : public QObject {
     Q_OBJECT
 
@@ -48,3 +50,5 @@ private:
 
     QWidget* form_;
 };
+
+} // namespace serie::window

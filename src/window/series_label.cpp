@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace serie::window {
+
 namespace {
 
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::TextExpandTabs;
@@ -114,7 +116,7 @@ public:
 
 QAccessibleInterface* accessibleSeriesLabel(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("SeriesLabel"))
+    if (className == QLatin1String(SeriesLabel::staticMetaObject.className()))
         return new SeriesLabelAccessible(static_cast<SeriesLabel*>(object));
     return nullptr;
 }
@@ -186,3 +188,5 @@ void SeriesLabel::textChanged()
         QAccessible::updateAccessibility(&event);
     }
 }
+
+} // namespace serie::window

@@ -25,6 +25,8 @@ namespace serie {
 class SeriesText;
 }
 
+namespace serie::window {
+
 class SeriesLabel : public QWidget {
     Q_OBJECT
 
@@ -50,3 +52,5 @@ private:
 
     std::shared_ptr<const serie::SeriesText> text_;
 };
+
+} // namespace serie::window

@@ -24,30 +24,12 @@ Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    bool okButton = false;
-    bool modal = false;
-    QWidget* owner = nullptr;
-    QWindow* transientParent = nullptr;
-    QWidget* mouseGrabber = nullptr;
-    bool numericEnvironment = false;
-};
-
 // Reports `failure` and returns what the box showed; the box is closed with
 // its OK button from a timer, as a user would.
 SeenBox reportAndClose(const std::exception_ptr& failure)
 {
     SeenBox seen;
-    const BoxWatch watch([&seen](QMessageBox* box) {
-        seen = { box->windowTitle(), box->text(), box->icon(),
-            static_cast<int>(box->buttons().size()), box->button(QMessageBox::Ok) != nullptr,
-            box->isModal(), box->parentWidget(), box->windowHandle()->transientParent(),
-            QWidget::mouseGrabber(), serie::numericEnvironmentIsEstablished() };
-    });
+    const BoxWatch watch([&seen](QMessageBox* box) { seen = seenBox(box); });
     serie::window::showErrorBox(failure);
     return seen;
 }

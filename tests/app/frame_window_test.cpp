@@ -28,13 +28,6 @@
 
 namespace {
 
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-};
-
 // The address space in use now, from /proc/self/status.
 rlim_t addressSpaceInUse()
 {
@@ -190,10 +183,7 @@ private:
         Form1->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(x);
         Form1->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(n);
         QList<SeenBox> boxes;
-        const BoxWatch watch([&boxes](QMessageBox* box) {
-            boxes.append({ box->windowTitle(), box->text(), box->icon(),
-                static_cast<int>(box->buttons().size()) });
-        });
+        const BoxWatch watch([&boxes](QMessageBox* box) { boxes.append(seenBox(box)); });
         QTest::mouseClick(
             Form1->findChild<QPushButton*>(QStringLiteral("BtnCalc")), Qt::LeftButton);
         return boxes;
@@ -202,7 +192,7 @@ private:
     QString label3() const
     {
         const std::string_view text
-            = Form1->findChild<SeriesLabel*>(QStringLiteral("Label3"))->text();
+            = Form1->findChild<serie::window::SeriesLabel*>(QStringLiteral("Label3"))->text();
         return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
 

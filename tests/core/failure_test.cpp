@@ -38,16 +38,34 @@ INSTANTIATE_TEST_SUITE_P(LastCharacter, ErrorBoxText,
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST(Failure, EachKindHasItsMessage)
+struct KindCase {
+    serie::FailureKind kind;
+    const char* name;
+    const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const KindCase& c) { return out << c.name; }
+
+class FailureKinds : public testing::TestWithParam<KindCase> { };
+
+TEST_P(FailureKinds, EachKindHasItsNameAndMessage)
 {
-    using serie::Failure;
-    using serie::FailureKind;
-    EXPECT_STREQ(Failure(FailureKind::FloatingPointOverflow).what(), "Floating point overflow");
-    EXPECT_STREQ(
-        Failure(FailureKind::FloatingPointDivideByZero).what(), "Floating point division by zero");
-    EXPECT_STREQ(Failure(FailureKind::InvalidFloatingPointOperation).what(),
-        "Invalid floating point operation");
-    EXPECT_STREQ(Failure(FailureKind::OutOfMemory).what(), "Out of memory");
+    const serie::Failure failure(GetParam().kind);
+    EXPECT_STREQ(failure.what(), GetParam().message);
+    EXPECT_STREQ(failure.kindName(), GetParam().name);
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(All, FailureKinds,
+    testing::Values(
+        KindCase { serie::FailureKind::FloatingPointOverflow, "FloatingPointOverflow",
+            "Floating point overflow" },
+        KindCase { serie::FailureKind::FloatingPointDivideByZero, "FloatingPointDivideByZero",
+            "Floating point division by zero" },
+        KindCase { serie::FailureKind::InvalidFloatingPointOperation,
+            "InvalidFloatingPointOperation", "Invalid floating point operation" },
+        KindCase { serie::FailureKind::OutOfMemory, "OutOfMemory", "Out of memory" }),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace

@@ -3,22 +3,16 @@
 #include "core/power.h"
 #include "core/series.h"
 #include "core/two_decimal.h"
+#include "reference/plain_power_sum.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-// The series text the plain way: every term formatted and appended in turn.
 std::string plainSeries(double x, std::int32_t n, char separator)
 {
-    std::string text;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        if (i > 1)
-            text += " + ";
-        text += serie::twoDecimals(x, separator) + "^" + std::to_string(i);
-    }
-    return text;
+    return serie::reference::plainSeriesText(serie::twoDecimals(x, separator), n);
 }
 
 struct CommandCase {

@@ -1,6 +1,11 @@
-// The models must reproduce the documented examples before their verdicts on
-// the core mean anything.
+// The models must reproduce the worked examples before their verdicts on the
+// core mean anything. The conversions' examples are the ones the core's own
+// tests use (tests/examples).
 #include "reference/models.h"
+
+#include "examples/integer_text_examples.h"
+#include "examples/real_text_examples.h"
+#include "examples/two_decimal_examples.h"
 
 #include <bit>
 #include <cfloat>
@@ -16,189 +21,60 @@ bool sameBits(double a, double b)
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-struct RealRow {
-    const char* name;
-    const char* text;
-    char separator;
-    std::optional<double> value;
-};
+using examples::IntegerExample;
+using examples::RealExample;
+using examples::TwoDecimalExample;
 
-#define HALF_SMALLEST                                                                              \
-    "247032822920623272088284396434110686182529901307162382212792841250337753635104375932649918"   \
-    "180817996189898282347722858865463328355177969898199387398005390939063150356595155702263922"   \
-    "908583924491051844359318028499365361525003193704576782492193656236698636584807570015857692"   \
-    "699037063119282795585513329278343384093519780155312465972635795746227664652728272200563740"   \
-    "064854999770965994704540208281662262378573934507363390079677619305775067401763246736009689"   \
-    "513405355374585166611342237666786041621596804619144672918403005300575308490487653917113865"   \
-    "916462395249126236538818796362393732804238910186723484976682350898633885879256283027559956"   \
-    "575244555072551893136908362547791869486679949683240497058210285131854513962138377228261454"   \
-    "37693412532098591327667236328125"
+const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
-const RealRow kRealRows[] = {
-    { "plain", "3.14", '.', 3.14 },
-    { "blanks around", "  -2.5 ", '.', -2.5 },
-    { "no integer digits", "+.5", '.', 0.5 },
-    { "no fraction digits", "5.", '.', 5.0 },
-    { "separator alone", ".", '.', 0.0 },
-    { "negative zero", "-0", '.', -0.0 },
-    { "negative separator alone", "-.", '.', -0.0 },
-    { "exponent", "1e5", '.', 1e5 },
-    { "exponent with sign and zeros", "1E+05", '.', 1e5 },
-    { "exponent of four digits", "1E0005", '.', 1e5 },
-    { "exponent without digits", "1E", '.', 1.0 },
-    { "exponent sign without digits", "1e+", '.', 1.0 },
-    { "negative exponent sign only", "2.5e-", '.', 2.5 },
-    { "1E308", "1E308", '.', 1e308 },
-    { "rounds down to the largest double", "1.7976931348623158E308", '.', DBL_MAX },
-    { "just beyond the double range", "1.7976931348623159E308", '.', std::nullopt },
-    { "1E309", "1E309", '.', std::nullopt },
-    { "-1E309", "-1E309", '.', std::nullopt },
-    { "1E500", "1E500", '.', std::nullopt },
-    { "beyond the extended range", "1E4999", '.', std::nullopt },
-    { "zero with a large exponent", "0E4999", '.', 0.0 },
-    { "subnormal", "1E-310", '.', 1e-310 },
-    { "underflow to zero", "1E-400", '.', 0.0 },
-    { "underflow to zero, long exponent", "1E-4999", '.', 0.0 },
-    { "negative underflow", "-1E-400", '.', -0.0 },
-    { "exponent digit after 500", "1E5000", '.', std::nullopt },
-    { "negative exponent digit after 500", "1E-5000", '.', std::nullopt },
-    { "five exponent digits", "1E49999", '.', std::nullopt },
-    { "wrong separator", "1,5", '.', std::nullopt },
-    { "thousands separator", "1,000.5", '.', std::nullopt },
-    { "blank before E", "1 E5", '.', std::nullopt },
-    { "blank after E", "1E 5", '.', std::nullopt },
-    { "blank after sign", "- 5", '.', std::nullopt },
-    { "two signs", "+-5", '.', std::nullopt },
-    { "two minus signs", "--5", '.', std::nullopt },
-    { "INF", "INF", '.', std::nullopt },
-    { "NAN", "NAN", '.', std::nullopt },
-    { "hexadecimal", "0x10", '.', std::nullopt },
-    { "dollar hexadecimal", "$10", '.', std::nullopt },
-    { "exponent without mantissa", "E5", '.', std::nullopt },
-    { "empty", "", '.', std::nullopt },
-    { "blanks only", "   ", '.', std::nullopt },
-    { "tab is no blank", "\t1", '.', std::nullopt },
-    { "comma separator", "1,5", ',', 1.5 },
-    { "point under comma", "1.5", ',', std::nullopt },
-    { "smallest subnormal", "4.9406564584124654E-324", '.', 4.9406564584124654E-324 },
-    // 2^-1075 exactly, written as digits and an exponent; the tie goes to the
-    // even neighbour, zero, and anything above it to the smallest subnormal.
-    { "half the smallest subnormal goes to even zero", HALF_SMALLEST "e-1075", '.', 0.0 },
-    { "just above half the smallest subnormal", HALF_SMALLEST "1e-1076", '.',
-        4.9406564584124654E-324 },
-    { "negative half the smallest subnormal", "-" HALF_SMALLEST "e-1075", '.', -0.0 },
-    { "inexact value away from the extended-then-double result", "7.595606E-25", '.',
-        7.595606E-25 },
-};
+class ModelRealText : public testing::TestWithParam<RealExample> { };
 
-TEST(ModelRealText, DocumentedExamples)
+TEST_P(ModelRealText, WorkedExample)
 {
-    for (const RealRow& row : kRealRows) {
-        SCOPED_TRACE(row.name);
-        const std::optional<double> value = realFromText(row.text, row.separator);
-        ASSERT_EQ(value.has_value(), row.value.has_value()) << '"' << row.text << '"';
-        if (value) {
-            EXPECT_TRUE(sameBits(*value, *row.value)) << '"' << row.text << "\" gave " << *value;
-        }
+    const RealExample& row = GetParam();
+    const std::optional<double> value = realFromText(row.text, row.separator);
+    ASSERT_EQ(value.has_value(), row.value.has_value()) << '"' << row.text << '"';
+    if (value) {
+        EXPECT_TRUE(sameBits(*value, *row.value)) << '"' << row.text << "\" gave " << *value;
     }
 }
 
-struct IntegerRow {
-    const char* name;
-    const char* text;
-    std::optional<std::int32_t> value;
-};
+INSTANTIATE_TEST_SUITE_P(Forms, ModelRealText, testing::ValuesIn(examples::kRealForms), byName);
+INSTANTIATE_TEST_SUITE_P(Range, ModelRealText, testing::ValuesIn(examples::kRealRange), byName);
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, ModelRealText, testing::ValuesIn(examples::kRealRounding), byName);
+INSTANTIATE_TEST_SUITE_P(PowerOfTenRoundedOnce, ModelRealText,
+    testing::ValuesIn(examples::kRealPowerOfTenRoundedOnce), byName);
 
-const IntegerRow kIntegerRows[] = {
-    { "one", "1", 1 },
-    { "leading blanks", "  12", 12 },
-    { "plus", "+7", 7 },
-    { "leading zeros", "007", 7 },
-    { "largest", "2147483647", 2147483647 },
-    { "largest with zeros", "0002147483647", 2147483647 },
-    { "largest in hex", "$7FFFFFFF", 2147483647 },
-    { "dollar", "$1a", 26 },
-    { "x", "x1A", 26 },
-    { "X", "X1a", 26 },
-    { "0x", "0x1A", 26 },
-    { "0X", "0X1a", 26 },
-    { "negated all ones", "-$FFFFFFFF", 1 },
-    { "zero", "0", 0 },
-    { "minus zero", "-0", 0 },
-    { "smallest", "-2147483648", -2147483648LL },
-    { "all ones", "$FFFFFFFF", -1 },
-    { "sign bit", "$80000000", -2147483648LL },
-    { "negative hex", "-0x10", -16 },
-    { "hex with nine significant digits", "$100000000", std::nullopt },
-    { "hex with leading zeros", "$000000000000001", 1 },
-    { "one beyond largest", "2147483648", std::nullopt },
-    { "one below smallest", "-2147483649", std::nullopt },
-    { "ten digits beyond", "21474836470", std::nullopt },
-    { "trailing blank", "12 ", std::nullopt },
-    { "fraction", "1.5", std::nullopt },
-    { "exponent", "1e3", std::nullopt },
-    { "grouping", "1,000", std::nullopt },
-    { "empty", "", std::nullopt },
-    { "blanks", "   ", std::nullopt },
-    { "plus alone", "+", std::nullopt },
-    { "minus alone", "-", std::nullopt },
-    { "dollar alone", "$", std::nullopt },
-    { "x alone", "x", std::nullopt },
-    { "0x alone", "0x", std::nullopt },
-    { "blank after sign", "- 5", std::nullopt },
-    { "two signs", "+-5", std::nullopt },
-    { "blank after prefix", "$ 10", std::nullopt },
-    { "zero before 0x", "00x10", std::nullopt },
-    { "not a hex digit", "$G", std::nullopt },
-};
+class ModelIntegerText : public testing::TestWithParam<IntegerExample> { };
 
-TEST(ModelIntegerText, DocumentedExamples)
+TEST_P(ModelIntegerText, WorkedExample)
 {
-    for (const IntegerRow& row : kIntegerRows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(integerFromText(row.text), row.value) << '"' << row.text << '"';
-    }
+    const IntegerExample& row = GetParam();
+    EXPECT_EQ(integerFromText(row.text), row.value) << '"' << row.text << '"';
 }
 
-struct TwoDecimalRow {
-    const char* name;
-    double value;
-    const char* text;
-};
+INSTANTIATE_TEST_SUITE_P(
+    Decimal, ModelIntegerText, testing::ValuesIn(examples::kIntegerDecimal), byName);
+INSTANTIATE_TEST_SUITE_P(
+    Hexadecimal, ModelIntegerText, testing::ValuesIn(examples::kIntegerHexadecimal), byName);
 
-const TwoDecimalRow kTwoDecimalRows[] = {
-    { "exact tie", 0.125, "0.13" },
-    { "exact tie, odd", 0.375, "0.38" },
-    { "negative tie", -0.125, "-0.13" },
-    { "tie above ten", 24.375, "24.38" },
-    { "padding", 2.5, "2.50" },
-    { "below the tie", 1.005, "1.00" },
-    { "below the tie again", 2.675, "2.67" },
-    { "above the tie", 0.005, "0.01" },
-    { "eighteen digits reach the tie", 1000.005, "1000.01" },
-    { "negative to zero", -0.004, "0.00" },
-    { "negative zero", -0.0, "0.00" },
-    { "tie to even at 10^15", 1e15 + 0.125, "1000000000000000.12" },
-    { "tie to even at 10^15, odd", 1e15 + 0.375, "1000000000000000.38" },
-    { "rounding", 123456.789, "123456.79" },
-    { "largest below 10^18", 999999999999999872.0, "999999999999999872.00" },
-    { "10^18", 1e18, "1E18" },
-    { "exponent form", 1.5e20, "1.5E20" },
-    { "negative exponent form", -2.5e30, "-2.5E30" },
-    { "exponent form cut", 1001001001001001000.0, "1.001001001001E18" },
-    { "largest double", DBL_MAX, "1.79769313486232E308" },
-    { "carry out of the first digit", 9.999, "10.00" },
-    { "smallest subnormal", 4.9406564584124654E-324, "0.00" },
-};
+class ModelTwoDecimals : public testing::TestWithParam<TwoDecimalExample> { };
 
-TEST(ModelTwoDecimals, DocumentedExamples)
+TEST_P(ModelTwoDecimals, WorkedExample)
 {
-    for (const TwoDecimalRow& row : kTwoDecimalRows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(twoDecimalText(row.value, '.'), row.text) << row.value;
-    }
-    EXPECT_EQ(twoDecimalText(24.375, ','), "24,38");
+    const TwoDecimalExample& row = GetParam();
+    EXPECT_EQ(twoDecimalText(row.value, row.separator), row.text) << row.value;
 }
+
+INSTANTIATE_TEST_SUITE_P(ThirdDecimalTies, ModelTwoDecimals,
+    testing::ValuesIn(examples::kTwoDecimalThirdDecimalTies), byName);
+INSTANTIATE_TEST_SUITE_P(
+    Fixed, ModelTwoDecimals, testing::ValuesIn(examples::kTwoDecimalFixed), byName);
+INSTANTIATE_TEST_SUITE_P(
+    ExponentForm, ModelTwoDecimals, testing::ValuesIn(examples::kTwoDecimalExponentForm), byName);
+INSTANTIATE_TEST_SUITE_P(
+    CommaSeparator, ModelTwoDecimals, testing::ValuesIn(examples::kTwoDecimalComma), byName);
 
 struct SeriesRow {
     const char* name;

@@ -46,7 +46,8 @@ QList<ClosedBox> CalculatorDriver::click()
 
 QString CalculatorDriver::label3() const
 {
-    const std::string_view text = form_->findChild<SeriesLabel*>(QStringLiteral("Label3"))->text();
+    const std::string_view text
+        = form_->findChild<serie::window::SeriesLabel*>(QStringLiteral("Label3"))->text();
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

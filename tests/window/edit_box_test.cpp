@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using serie::window::EditBox;
+
 class EditBoxTest : public QObject {
     Q_OBJECT
 

@@ -70,7 +70,7 @@ QImage onScreen(QWidget* box)
 
 QString label3Text(const QWidget* form)
 {
-    const std::string_view text = form->findChild<SeriesLabel*>("Label3")->text();
+    const std::string_view text = form->findChild<serie::window::SeriesLabel*>("Label3")->text();
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -197,7 +197,7 @@ void FormTest::layout()
     QVERIFY(widget != nullptr);
     QCOMPARE(widget->parentWidget(), form_.get());
     QCOMPARE(widget->pos(), geometry.topLeft());
-    if (auto* label = qobject_cast<AutoSizeLabel*>(widget)) {
+    if (auto* label = qobject_cast<serie::window::AutoSizeLabel*>(widget)) {
         QCOMPARE(label->text(), text);
         QCOMPARE(label->size(), label->sizeHint());
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));

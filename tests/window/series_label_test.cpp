@@ -17,6 +17,8 @@
 #include <string>
 #include <unistd.h>
 
+using serie::window::SeriesLabel;
+
 namespace {
 
 QFont windowFont()
