@@ -78,7 +78,7 @@ cross)
 tidy) want=("${common[@]}" "${gui[@]}" libgtest-dev libmpfr-dev libgmp-dev clang-tidy) ;;
 screenshot)
     want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick
-        qt6-wayland weston libweston-10-dev)
+        xdotool qt6-wayland weston libweston-10-dev)
     ;;
 # The package's own build dependencies come from debian/control (package.sh).
 package) want=(dpkg-dev debhelper lintian) ;;
