@@ -115,8 +115,9 @@ for name in serie serie-eval; do
     [ -f "$readme" ] || fail "no $readme"
     text=$(zcat "$readme")
     head -n 1 <<<"$text"
-    grep -q '^## Install' <<<"$text" && grep -q '^### The number format' <<<"$text" \
-        || fail "$readme lacks the user's part"
+    if ! grep -q '^## Install' <<<"$text" || ! grep -q '^### The number format' <<<"$text"; then
+        fail "$readme lacks the user's part"
+    fi
     ! grep -q '^## Developing' <<<"$text" || fail "$readme has the part for working on the source"
 done
 

@@ -26,6 +26,13 @@ EOF
     ;;
 esac
 
+# Through sudo the window would run as root, with root's settings (and on
+# Wayland without the user's display): it still does, as on a machine where
+# root is the one user, but says what to do instead.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    echo "run.sh: started through sudo, so the window runs as root with root's settings;" \
+        "run it as $SUDO_USER instead: it asks sudo itself for what only root can install" >&2
+fi
 build=${SERIE_BUILD_DIR:-build}
 # An earlier run as root leaves a build folder that the user cannot write.
 if [ -e "$build" ] && ! [ -w "$build" ]; then

@@ -65,7 +65,8 @@ cp -p "$fakes/apt-get" "$fakes/dpkg-query" "$fakes/cmake" "$no_sudo/"
 
 failed=0
 # row NAME WHO(user|root) STAND-INS MISSING-PACKAGES EXIT WANTED-TRANSCRIPT
-# ROW_ROOT_BUILD=1 makes the build folder beforehand, as root.
+# ROW_ROOT_BUILD=1 makes the build folder beforehand, as root; ROW_ENV adds
+# variables to the environment.
 row() {
     local name=$1 who=$2 stand_ins=$3 missing=$4 want_code=$5 wanted=$6
     local dir=$work/$name
@@ -82,8 +83,9 @@ row() {
         mkdir -m 755 "$dir/build"
     fi
     local code
+    # shellcheck disable=SC2086 # ROW_ENV is a list of assignments
     "${run_as[@]}" env -i PATH="$stand_ins:$PATH" HOME="$dir" DISPLAY=:99 FAKE_MISSING="$missing" \
-        SERIE_BUILD_DIR="$dir/build" SERIE_JOBS=1 \
+        SERIE_BUILD_DIR="$dir/build" SERIE_JOBS=1 ${ROW_ENV:-} \
         "$work/checkout/scripts/run.sh" --an-argument >/dev/null 2>"$dir/transcript" </dev/null
     code=$?
     # The uids as roles, the build folder by its role.
@@ -125,6 +127,9 @@ fi
 row root-installs-itself root "$fakes" "qt6-wayland" 0 "installing: qt6-wayland
 apt-get uid=ROOT frontend=noninteractive: $lock update -qq
 apt-get uid=ROOT frontend=noninteractive: $lock install -y -qq --no-install-recommends qt6-wayland
+$(built_by ROOT)"
+
+ROW_ENV="SUDO_USER=alice" row root-through-sudo root "$fakes" "" 0 "run.sh: started through sudo, so the window runs as root with root's settings; run it as alice instead: it asks sudo itself for what only root can install
 $(built_by ROOT)"
 
 ROW_ROOT_BUILD=1 row user-after-root-build user "$fakes" "" 1 \

@@ -59,8 +59,7 @@ check out-of-memory 1 "" "Out of memory." -- 1 2147483647
 usage_head="usage: serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT"
 for args in "--help" "-h" "-h 1 2" "1 2 --help" "--decimal-separator=, -h"; do
     # shellcheck disable=SC2086
-    "$eval_bin" $args >"$out" 2>"$err"
-    if [ $? -eq 0 ] && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ] \
+    if "$eval_bin" $args >"$out" 2>"$err" && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ] \
         && grep -qE '^  --version +' "$out"; then
         passed=$((passed + 1))
     else
