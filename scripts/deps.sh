@@ -1,7 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a task needs, only those that are missing.
+# Installs the Debian packages a task needs, only those that are missing:
+# as root directly, as another user through sudo, after naming them.
 # Usage: scripts/deps.sh run|test|bench|screenshot|cross|tidy|package|package-check
+#        scripts/deps.sh build-dep SOURCE-DIR   (what its debian/control asks to build)
 set -euo pipefail
+
+usage="usage: $0 run|test|bench|screenshot|cross|tidy|package|package-check|build-dep DIR"
+
+# Says which packages are about to be installed, before sudo asks for the
+# user's password, so that the user knows what for; fails when only root
+# could install them and there is no sudo.
+announce() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "installing: $*" >&2
+    elif command -v sudo >/dev/null; then
+        echo "installing with sudo: $*" >&2
+    else
+        echo "missing packages: $* (sudo is not installed: run this as root, or install them first)" >&2
+        exit 1
+    fi
+}
+
+# Runs a command as root: itself when root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# Another install may hold the package lock (a second script, unattended
+# upgrades): wait for it rather than fail.
+apt_get() {
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@" </dev/null
+}
+
+apt_update_once() {
+    if [ -z "${SERIE_APT_UPDATED:-}" ]; then
+        apt_get update -qq
+        export SERIE_APT_UPDATED=1
+    fi
+}
+
+if [ "${1:-}" = build-dep ]; then
+    source_dir=${2:?$usage}
+    cd "$source_dir"
+    dpkg-checkbuilddeps 2>/dev/null && exit 0
+    announce "$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p')"
+    apt_update_once
+    apt_get build-dep -y -qq --no-install-recommends ./
+    exit 0
+fi
 
 common=(cmake make g++ pkg-config)
 gui=(qt6-base-dev libgl-dev libxkbcommon-dev)
@@ -28,13 +78,13 @@ cross)
 tidy) want=("${common[@]}" "${gui[@]}" libgtest-dev libmpfr-dev libgmp-dev clang-tidy) ;;
 screenshot)
     want=("${common[@]}" "${gui[@]}" locales-all xvfb xauth openbox x11-utils x11-apps imagemagick
-        qt6-wayland weston libweston-10-dev)
+        xdotool qt6-wayland weston libweston-10-dev)
     ;;
 # The package's own build dependencies come from debian/control (package.sh).
 package) want=(dpkg-dev debhelper lintian) ;;
 package-check) want=(man-db desktop-file-utils appstream xvfb xauth openbox x11-utils xdotool) ;;
 *)
-    echo "usage: $0 run|test|bench|screenshot|cross|tidy|package|package-check" >&2
+    echo "$usage" >&2
     exit 2
     ;;
 esac
@@ -47,20 +97,9 @@ for pkg in "${want[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "missing packages: ${missing[*]} (run as root, or install them first)" >&2
-        exit 1
-    fi
-    echo "installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    # Another install may hold the package lock (a second script, unattended
-    # upgrades): wait for it rather than fail.
-    apt=(apt-get -o DPkg::Lock::Timeout=900)
-    if [ -z "${SERIE_APT_UPDATED:-}" ]; then
-        "${apt[@]}" update -qq
-        export SERIE_APT_UPDATED=1
-    fi
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+    announce "${missing[@]}"
+    apt_update_once
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # What can only be named once the first packages are in.

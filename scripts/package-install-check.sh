@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the packages that scripts/package.sh made into the machine it runs
-# on (as root), checks them as a user meets them, and purges them again:
+# on (as root, through sudo when run as a user), checks them as a user meets
+# them, and purges them again:
 #   - apt-get install ./serie-eval_*.deb ./serie_*.deb (with what they pull in)
-#   - serie-eval calculates; both programs print their version
+#   - serie-eval calculates; both programs print their version and usage
+#   - each package has the README, without the part for working on the source
 #   - man serie and man serie-eval render
 #   - desktop-file-validate and appstreamcli accept the installed files
 #   - serie starts under a private X server, stays up, and ends with 0 on SIGTERM
@@ -15,10 +17,6 @@ set -euo pipefail
 
 dir=$(realpath "${1:-$(dirname "$0")/../dist}")
 cd "$(dirname "$0")/.."
-if [ "$(id -u)" -ne 0 ]; then
-    echo "run as root: this installs into the machine and removes what it installed" >&2
-    exit 1
-fi
 scripts/deps.sh package-check
 
 fail() {
@@ -46,7 +44,11 @@ before=$(ours)
 # Some images tell dpkg not to install manual pages (path-exclude in
 # /etc/dpkg/dpkg.cfg.d); the packages' own files are let in again, since
 # they are what is checked.
-apt=(apt-get -o DPkg::Lock::Timeout=900 -y -q)
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 -y -q)
+if [ "$(id -u)" -ne 0 ]; then
+    echo "installing the packages into this machine to check them, through sudo"
+    apt=(sudo "${apt[@]}")
+fi
 mapfile -t excludes < <(sed -n 's/^path-exclude[= ]*//p' /etc/dpkg/dpkg.cfg.d/* 2>/dev/null)
 for deb in "${debs[@]}"; do
     while read -r path; do
@@ -65,7 +67,6 @@ step "apt-get install ${debs[*]}"
 # New packages only: an upgrade of one already here is no "Inst name (".
 mapfile -t pulled < <("${apt[@]}" -s install "${debs[@]}" \
     | sed -n 's/^Inst \([^ []*\) (.*/\1/p' | grep -vxE 'serie|serie-eval' || true)
-export DEBIAN_FRONTEND=noninteractive
 installed=1
 purge() {
     [ -n "${installed:-}" ] || return 0
@@ -102,6 +103,23 @@ echo "$got"
 env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/serie --version
 [ "$(/usr/bin/serie --version)" = "$(/usr/bin/serie-eval --version | sed 's/^serie-eval /serie /')" ] \
     || fail "serie and serie-eval disagree on the version"
+
+step "serie --help and serie-eval -h, without a display"
+env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/serie --help | head -n 1 | grep -qx 'Usage: serie \[options\]' \
+    || fail "serie --help"
+/usr/bin/serie-eval -h | head -n 1 | grep -q '^usage: serie-eval ' || fail "serie-eval -h"
+
+for name in serie serie-eval; do
+    step "README of $name"
+    readme=/usr/share/doc/$name/README.md.gz
+    [ -f "$readme" ] || fail "no $readme"
+    text=$(zcat "$readme")
+    head -n 1 <<<"$text"
+    if ! grep -q '^## Install' <<<"$text" || ! grep -q '^### The number format' <<<"$text"; then
+        fail "$readme lacks the user's part"
+    fi
+    ! grep -q '^## Developing' <<<"$text" || fail "$readme has the part for working on the source"
+done
 
 for page in serie serie-eval; do
     step "man $page"

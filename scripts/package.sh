@@ -33,18 +33,8 @@ else
     tar --exclude='./build*' --exclude=./dist -cf - . | tar -xf - -C "$source_dir"
 fi
 
+scripts/deps.sh build-dep "$source_dir"
 cd "$source_dir"
-if ! dpkg-checkbuilddeps 2>/dev/null; then
-    if [ "$(id -u)" -ne 0 ]; then
-        dpkg-checkbuilddeps || true
-        echo "run as root to install the build dependencies, or install them first" >&2
-        exit 1
-    fi
-    export DEBIAN_FRONTEND=noninteractive
-    apt=(apt-get -o DPkg::Lock::Timeout=900)
-    "${apt[@]}" update -qq
-    "${apt[@]}" build-dep -y -qq --no-install-recommends ./ </dev/null
-fi
 
 case " ${DEB_BUILD_OPTIONS:-} " in
 *" parallel="*) ;;

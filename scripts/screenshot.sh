@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the calculator under a private X server and saves a picture of its
 # window, frame and title bar included, as a PNG.
-# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [OUTPUT.png]
+# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [--calculate=X,N] [OUTPUT.png]
 #   (default: /tmp/form1.png)
+#   --calculate=X,N  types X and N and presses Calcular first (X11 only);
+#                    docs/serie.png is made with --calculate=2.5,3
 #   --wayland    under a private Wayland compositor instead (with-wayland.sh),
 #                the title bar drawn by Qt; --scale=N at an output scale of N
 # SERIE_BUILD_DIR chooses the build directory (default: build).
@@ -38,7 +40,7 @@ if [ "${1:-}" = "--inside-wayland" ]; then
 fi
 
 if [ "${1:-}" = "--inside-display" ]; then
-    program=$2 out=$3
+    program=$2 out=$3 calculate=$4
     # with-display.sh started the window manager and waited for it.
     "$program" &
     pid=$!
@@ -53,6 +55,13 @@ if [ "${1:-}" = "--inside-display" ]; then
         width=$(convert "$shot" -trim -format '%w' info: 2>/dev/null)
         [ "$width" -ge 600 ] && break
     done
+    if [ -n "$calculate" ]; then
+        # X's box has the focus and its text selected: typing replaces it.
+        xdotool type --delay 20 "${calculate%%,*}"
+        xdotool key Tab ctrl+a
+        xdotool type --delay 20 "${calculate#*,}"
+        xdotool key alt+a
+    fi
     sleep 1
     import -window root "$shot"
     convert "$shot" -trim +repage "$out"
@@ -61,16 +70,18 @@ if [ "${1:-}" = "--inside-display" ]; then
     exit 0
 fi
 
-wayland= scale=1
+wayland= scale=1 calculate=
 while [ $# -gt 0 ]; do
     case "$1" in
     --wayland) wayland=1 ;;
     --scale=*) scale=${1#--scale=} ;;
+    --calculate=*,*) calculate=${1#--calculate=} ;;
     *) break ;;
     esac
     shift
 done
 [ -z "$wayland" ] && [ "$scale" != 1 ] && { echo "--scale needs --wayland" >&2; exit 2; }
+[ -n "$wayland" ] && [ -n "$calculate" ] && { echo "--calculate is for X11 only" >&2; exit 2; }
 out=$(realpath -m "${1:-/tmp/form1.png}")
 build=${SERIE_BUILD_DIR:-build}
 scripts/deps.sh screenshot
@@ -85,4 +96,4 @@ fi
 if [ -n "$wayland" ]; then
     exec scripts/with-wayland.sh --scale="$scale" --screenshots "$0" --inside-wayland "$program" "$out" "$scale"
 fi
-exec scripts/with-display.sh "$0" --inside-display "$program" "$out"
+exec scripts/with-display.sh "$0" --inside-display "$program" "$out" "$calculate"

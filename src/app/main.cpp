@@ -1,4 +1,5 @@
 // serie: the calculator window in its frame.
+#include "app/command_line.h"
 #include "app/frame_application.h"
 #include "app/main_block.h"
 #include "core/process_start.h"
@@ -6,19 +7,8 @@
 #include "window/Unit1.h"
 
 #include <csignal>
-#include <cstdio>
-#include <string_view>
 
 namespace {
-
-bool versionAsked(int argc, char* argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--version")
-            return true;
-    }
-    return false;
-}
 
 // First of all, each step a few system calls: the standard descriptors held
 // and enough others to be had, so that neither the signals' socket nor the
@@ -49,10 +39,8 @@ int main(int argc, char* argv[])
         return 1;
     // Answered before anything connects to a display, so that it works
     // where there is none.
-    if (versionAsked(argc, argv)) {
-        std::printf("serie %s\n", serie::kVersion);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    }
+    if (const auto answered = serie::app::answerWithoutWindow(argc, argv, serie::kVersion))
+        return *answered;
     return serie::app::runMainBlock(argc, argv, [](serie::app::FrameApplication& frame) {
         auto* window = new TForm1;
         frame.handDecimalSeparatorTo(window);

@@ -40,7 +40,7 @@ constexpr std::string_view kUsage
       "                         ASCII character other than a digit, a blank,\n"
       "                         + - e E $ ^ (default: the separator of\n"
       "                         LC_ALL, LC_NUMERIC or LANG)\n"
-      "  --help                 show this text\n"
+      "  -h, --help             show this text\n"
       "  --version              show the program's name and version\n"
       "\n"
       "Exit status: 0 success, 1 failure (overflow, out of memory),\n"
@@ -72,6 +72,25 @@ int writeOutput(std::initializer_list<std::string_view> texts, const char* what)
         }
     }
     return 0;
+}
+
+// An argument as it may be shown on a terminal: bytes that are not printable
+// ASCII (escape sequences, broken UTF-8) as \xHH.
+std::string printable(std::string_view text)
+{
+    constexpr std::string_view hex = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= ' ' && byte < 0x7f && byte != '\\') {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += hex[byte >> 4];
+            shown += hex[byte & 0xf];
+        }
+    }
+    return shown;
 }
 
 int usageError(std::string_view problem)
@@ -124,11 +143,13 @@ int main(int argc, char** argv)
     constexpr std::string_view separatorOption = "--decimal-separator=";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (optionsEnded || !arg.starts_with("--")) {
+        // "-h" is the one short option: no number text reads so, while every
+        // other text with one dash may be a negative X.
+        if (optionsEnded || (!arg.starts_with("--") && arg != "-h")) {
             texts.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help") {
+        } else if (arg == "--help" || arg == "-h") {
             return writeOutput({ kUsage }, "help");
         } else if (arg == "--version") {
             return writeOutput({ "serie-eval ", serie::kVersion, "\n" }, "version");
@@ -141,8 +162,11 @@ int main(int argc, char** argv)
                                   "than a digit, a blank, + - e E $ ^");
             separator = value[0];
             separatorGiven = true;
+        } else if (arg == separatorOption.substr(0, separatorOption.size() - 1)) {
+            return usageError(
+                "the decimal separator follows an equals sign: --decimal-separator=C");
         } else {
-            return usageError("unknown option");
+            return usageError("unknown option '" + printable(arg) + "'");
         }
     }
     if (texts.size() != 2)

@@ -3,13 +3,14 @@
 // process with the exit code 0 and no box on the way, also under a storm of
 // signals; while it runs the program has exactly one window on screen; without
 // a display it says so in one line and ends with the exit code 1, and
-// --version answers without one.
+// --version and --help answer without one.
 #include "display_ready.h"
 #include "version.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -287,20 +288,37 @@ private slots:
         QCOMPARE(serie.exitCode(), 0);
     }
 
-    // --version answers without a window, so also where there is no display.
-    void version_data()
+    // --version and the usage answer without a window, so also where there
+    // is no display; the first argument that asks is the one answered.
+    void answerWithoutWindow_data()
     {
+        const QByteArray version = QByteArray("serie ") + serie::kVersion + '\n';
+        const QByteArray usage = "Usage: serie [options]\n";
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("withDisplay");
-        QTest::newRow("no display") << QStringList { "--version" } << false;
-        QTest::newRow("after Qt's own options")
-            << QStringList { "-qwindowgeometry", "200x100+0+0", "--version" } << true;
+        QTest::addColumn<QByteArray>("wanted");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("version, no display")
+            << QStringList { "--version" } << false << version << true;
+        QTest::newRow("version after Qt's own options")
+            << QStringList { "-qwindowgeometry", "200x100+0+0", "--version" } << true << version
+            << true;
+        QTest::newRow("help, no display") << QStringList { "--help" } << false << usage << false;
+        QTest::newRow("-h, no display") << QStringList { "-h" } << false << usage << false;
+        QTest::newRow("-h after Qt's own options")
+            << QStringList { "-platform", "xcb", "-h" } << true << usage << false;
+        QTest::newRow("help before version")
+            << QStringList { "--help", "--version" } << false << usage << false;
+        QTest::newRow("version before help")
+            << QStringList { "--version", "-h" } << false << version << true;
     }
 
-    void version()
+    void answerWithoutWindow()
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, withDisplay);
+        QFETCH(QByteArray, wanted);
+        QFETCH(bool, whole);
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!withDisplay) {
@@ -313,8 +331,37 @@ private slots:
         QVERIFY2(program.waitForFinished(30000), "the program did not end");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        QCOMPARE(program.readAllStandardOutput(), QByteArray("serie ") + serie::kVersion + '\n');
+        const QByteArray output = program.readAllStandardOutput();
+        if (whole) {
+            QCOMPARE(output, wanted);
+        } else {
+            QVERIFY2(output.startsWith(wanted), output.constData());
+            // The options Qt reads are listed after the program's own.
+            QVERIFY2(output.indexOf("--version") < output.indexOf("-qwindowgeometry"),
+                output.constData());
+        }
         QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
+
+    // An answer that cannot be written (a full disk) is a failure.
+    void answerToFullDevice_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("version") << QStringLiteral("--version");
+        QTest::newRow("help") << QStringLiteral("--help");
+    }
+
+    void answerToFullDevice()
+    {
+        QFETCH(QString, argument);
+        if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+            QSKIP("no writable /dev/full");
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(SERIE_PROGRAM), { argument });
+        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
     }
 
     // Signals sent back to back, as fast as a loop of kill() goes, from before

@@ -83,13 +83,17 @@ check out-of-memory 1 "" "Out of memory." -- 1 2147483647
 # --help and --version: their text on standard output, exit 0; exit 1 when it
 # cannot be written.
 usage_head="usage: serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT"
-"$eval_bin" --help >"$out" 2>"$err"
-if [ $? -eq 0 ] && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ] \
-    && grep -qE '^  --version +' "$out"; then
-    passed=$((passed + 1))
-else
-    failed=$((failed + 1)) && echo "FAIL help"
-fi
+for args in "--help" "-h" "-h 1 2" "1 2 --help" "--decimal-separator=, -h"; do
+    # shellcheck disable=SC2086
+    if "$eval_bin" $args >"$out" 2>"$err" && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ] \
+        && grep -qE '^  --version +' "$out"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)) && echo "FAIL help [$args]"
+    fi
+done
+# After "--" a "-h" is X's text, which is no number.
+check h-after-end-of-options 3 "" "Error: Introduzca un Nro Real" -- -- -h 2
 # The version is the project's, as CMakeLists.txt declares it.
 version=$(sed -n 's/^project(serie VERSION \([^ ]*\) .*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 check version 0 "serie-eval $version" "" -- --version
@@ -113,6 +117,33 @@ for args in "1" "1 2 3" "--decimal-separator=ab 1 2" "--decimal-separator= 1 2" 
         failed=$((failed + 1)) && echo "FAIL usage [$args]: exit $code"
     fi
 done
+
+# The refusal names what it refuses, on its first line; bytes a terminal
+# would take as commands are shown as \xHH.
+usage_problem() {
+    "$eval_bin" "$@" >"$out" 2>"$err"
+    code=$?
+    [ $code -eq 2 ] && [ ! -s "$out" ] || echo "exit $code, output [$(cat "$out")]"
+    head -n 1 "$err"
+}
+check_problem() {
+    local name=$1 want=$2
+    shift 2
+    local got
+    got=$(usage_problem "$@")
+    if [ "$got" = "$want" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)) && printf 'FAIL %s\n  got  [%s]\n  want [%s]\n' "$name" "$got" "$want"
+    fi
+}
+check_problem unknown-named "serie-eval: unknown option '--bogus'" --bogus 1 2
+check_problem unknown-after-texts "serie-eval: unknown option '--Help'" 1 2 --Help
+check_problem unknown-with-escape "serie-eval: unknown option '--x\x1b[2J\xc3\xa9\x5c'" $'--x\e[2J\xc3\xa9\\' 1 2
+check_problem separator-without-equals \
+    "serie-eval: the decimal separator follows an equals sign: --decimal-separator=C" \
+    --decimal-separator , 1 2
+check_problem texts-missing "serie-eval: expected X-TEXT and N-TEXT" 1
 
 # Separators that would make the output ambiguous or not text are usage
 # errors: nothing on standard output.
