@@ -3,6 +3,7 @@
 // start-up and while the program runs, hostile kinds of file among them.
 // Every row ends with the separator the next conversion reads.
 #include "app/regional_settings_watcher.h"
+#include "app/settings_file_follower.h"
 #include "core/regional_settings.h"
 
 #include <QDir>
@@ -30,8 +31,8 @@
 
 namespace {
 
+using serie::LocaleEnvironment;
 using serie::app::kSettingsFileMaxBytes;
-using serie::app::LocaleEnvironment;
 
 // A reading that blocks (on a FIFO, a device) blocks the thread that runs the
 // event loop, so no check of this test could report it: the watchdog ends
@@ -347,8 +348,8 @@ private slots:
     {
         QFETCH(QByteArray, contents);
         QFETCH(QString, locale);
-        QCOMPARE(QString::fromStdString(
-                     serie::app::numericLocaleNameFromLocaleConf(contents.toStdString())),
+        QCOMPARE(
+            QString::fromStdString(serie::numericLocaleNameFromLocaleConf(contents.toStdString())),
             locale);
     }
 
@@ -398,8 +399,8 @@ private slots:
         QFETCH(QByteArray, settingsFile);
         QFETCH(QString, locale);
         QFETCH(char, separator);
-        const std::string name
-            = serie::app::numericLocaleName(environment, settingsFile.toStdString());
+        const std::string name = serie::numericLocaleWithUserSetting(
+            environment, serie::numericLocaleNameFromLocaleConf(settingsFile.toStdString()));
         QCOMPARE(QString::fromStdString(name), locale);
         QCOMPARE(serie::decimalSeparatorOfLocale(name), separator);
     }
@@ -544,7 +545,6 @@ private slots:
             atStartUp(folder);
             if (QTest::currentTestFailed())
                 return;
-            QCOMPARE(serie::app::readDecimalSeparator(), startUpSeparator);
             watcher.emplace();
             QCOMPARE(watcher->separator(), startUpSeparator);
         }
