@@ -731,6 +731,15 @@ private slots:
                 { "readable again", changingMode(0700), ',' },
                 { "rewritten in place", writing(kEnglish), '.' } },
             Needs::PermissionChecks);
+        // Without read permission a folder cannot be watched, but what is in
+        // it can still be reached.
+        row("folder that can be searched but not read: looked at every second", english,
+            together({ writing(kGerman), changingMode(0300) }), ',',
+            { { "rewritten in place", writing(kEnglish), '.' },
+                { "renamed over", renamingOver(kGerman), ',' }, { "removed", removing(), '.' },
+                { "written", writing(kGerman), ',' }, { "made readable", changingMode(0700), ',' },
+                { "rewritten in place", writing(kEnglish), '.' } },
+            Needs::PermissionChecks);
         row("removed: back to the environment", english, writing(kGerman), ',',
             { { "removed", removing(), '.' } });
         row("a link to a regular file counts", english,
