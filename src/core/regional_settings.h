@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace serie {
 
@@ -42,9 +43,16 @@ struct LocaleEnvironment {
 
 LocaleEnvironment processLocaleEnvironment();
 
-// The locale that governs numbers: the environment's LC_ALL, else
-// `userLocale` (the one the user's settings name) when the system has it,
-// else LC_NUMERIC, else LANG; "C" when none is set.
+// The locale that governs numbers, the one rule for every source of the
+// separator:
+//
+//   1. LC_ALL of the program's own environment, when set and not empty: the
+//      override for this one process.
+//   2. Else `userLocale`, the one the user's regional settings name, when
+//      the system has that locale.
+//   3. Else LC_NUMERIC, else LANG of the environment; "C" when neither is set.
+//
+// The separator is then decimalSeparatorOfLocale of it.
 //
 //   {LANG=en_US.UTF-8},   "de_DE.UTF-8"        -> "de_DE.UTF-8"
 //   {LC_ALL=en_US.UTF-8}, "de_DE.UTF-8"        -> "en_US.UTF-8"
@@ -55,5 +63,15 @@ std::string numericLocaleWithUserSetting(
 
 // The same for this process's environment and no user settings.
 std::string numericLocaleNameFromEnvironment();
+
+// The locale a locale.conf text (the per-user regional settings file) gives
+// numbers: LC_ALL, else LC_NUMERIC, else LANG, the last assignment of each
+// counting; empty when none is set. Blank lines and "#" comments are
+// skipped; values may be quoted.
+//
+//   "LANG=en_US.UTF-8\nLC_NUMERIC=de_DE.UTF-8\n" -> "de_DE.UTF-8"
+//   "LANG=\"es_ES.UTF-8\"\n"                      -> "es_ES.UTF-8"
+//   "# LANG=de_DE.UTF-8\n"                        -> ""
+std::string numericLocaleNameFromLocaleConf(std::string_view contents);
 
 } // namespace serie
