@@ -51,6 +51,8 @@ public:
 
     // The whole text as held, in UTF-8.
     std::string_view text() const noexcept;
+    // The same, shared: what the label's copy hands to the clipboard.
+    std::shared_ptr<const serie::SeriesText> series() const noexcept { return text_; }
     // The lines that fall within the box, top to bottom, as they are painted.
     QStringList visibleLines() const;
     // The accessible name, as above.

@@ -10,14 +10,19 @@
 #include "core/regional_settings.h"
 #include "display_ready.h"
 #include "window/Unit1.h"
+#include "window/copy_menu.h"
 #include "window/series_label.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
@@ -88,19 +93,22 @@ bool pointAt(QWidget* widget)
         + QByteArray::number(inSurface.y()) + '\n');
 }
 
-bool clickLeft()
+bool click(Qt::MouseButton button = Qt::LeftButton)
 {
+    const bool left = button == Qt::LeftButton;
     if (!onWayland())
-        return xdotool({ "click", "1" });
-    return tellSeat("button " + QByteArray::number(BTN_LEFT) + " 1\nbutton "
-        + QByteArray::number(BTN_LEFT) + " 0\n");
+        return xdotool({ "click", left ? "1" : "3" });
+    const QByteArray code = QByteArray::number(left ? BTN_LEFT : BTN_RIGHT);
+    return tellSeat("button " + code + " 1\nbutton " + code + " 0\n");
 }
+
+bool clickLeft() { return click(Qt::LeftButton); }
 
 bool pressKey(const QString& key)
 {
     if (!onWayland())
         return xdotool({ "key", "--clearmodifiers", key });
-    const int code = key == u"Escape" ? KEY_ESC : KEY_ENTER;
+    const int code = key == u"Escape" ? KEY_ESC : key == u"Down" ? KEY_DOWN : KEY_ENTER;
     return tellSeat(
         "key " + QByteArray::number(code) + " 1\nkey " + QByteArray::number(code) + " 0\n");
 }
@@ -284,6 +292,87 @@ private slots:
         if (selectedAfter)
             QCOMPARE(expected->selectedText(), expected->text());
         QVERIFY(Form1->isVisible());
+    }
+
+    // "Copiar" in a result label's context menu, picked with the pointer and
+    // the keys: the label's whole text on the clipboard, the focus and the
+    // selection where they were.
+    void copyFromLabelMenu_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("n");
+        QTest::newRow("series") << "Label3"
+                                << "2.5"
+                                << "3";
+        QTest::newRow("result") << "Label4"
+                                << "2.5"
+                                << "3";
+        QTest::newRow("series of 10^7 terms, 149 MB") << "Label3"
+                                                      << "1"
+                                                      << "10000000";
+    }
+
+    void copyFromLabelMenu()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, x);
+        QFETCH(QString, n);
+
+        Form1->setDecimalSeparator('.');
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(calculate(x, n).isEmpty());
+        const qint64 calculation = clock.elapsed();
+        const QString whole = label == u"Label3" ? label3() : label4();
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+        auto* edit2 = Form1->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+        edit2->setFocus(Qt::TabFocusReason);
+        edit2->setSelection(0, 1);
+        QTRY_COMPARE(QApplication::focusWidget(), edit2);
+
+        QVERIFY(pointAt(Form1->findChild<QWidget*>(label)));
+        QVERIFY(click(Qt::RightButton));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr
+                && menu->isVisible(),
+            30000);
+        QCOMPARE(menu->actions().size(), 1);
+        if (serie::window::tooLongForClipboard(whole.size())) {
+            // The entry says why it does not copy, and copies nothing.
+            QCOMPARE(menu->actions()[0]->text(),
+                QStringLiteral("Copiar (texto demasiado largo para el portapapeles)"));
+            QVERIFY(!menu->actions()[0]->isEnabled());
+            QVERIFY(pressKey(QStringLiteral("Escape")));
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, 30000);
+            QVERIFY(QGuiApplication::clipboard()->text().size() < whole.size());
+            QCOMPARE(QApplication::focusWidget(), edit2);
+            return;
+        }
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Copiar"));
+        QVERIFY(menu->actions()[0]->isEnabled());
+
+        QVERIFY(pressKey(QStringLiteral("Down")));
+        QTRY_COMPARE(menu->activeAction(), menu->actions()[0]);
+        clock.restart();
+        QVERIFY(pressKey(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, 30000);
+        const qint64 copying = clock.elapsed();
+        qInfo("%s of %lld characters: calculated in %lld ms, copied in %lld ms", qPrintable(label),
+            static_cast<long long>(whole.size()), static_cast<long long>(calculation),
+            static_cast<long long>(copying));
+
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied != nullptr && copied->hasText());
+        const QString text = copied->text();
+        QCOMPARE(text.size(), whole.size());
+        QVERIFY(text == whole);
+
+        QCOMPARE(QApplication::activeWindow(), Form1);
+        QCOMPARE(QApplication::focusWidget(), edit2);
+        QCOMPARE(edit2->selectionStart(), 0);
+        QCOMPARE(edit2->selectionLength(), 1);
     }
 
     void separatorChangedWhileRunning()
