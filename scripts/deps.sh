@@ -60,7 +60,8 @@ run) want=("${common[@]}" "${gui[@]}" qt6-wayland locales-all) ;;
 test)
     want=("${common[@]}" "${gui[@]}" libgtest-dev locales locales-all xvfb xauth openbox x11-utils
         libmpfr-dev libgmp-dev desktop-file-utils appstream clang xdotool groff-base
-        qt6-wayland weston libweston-10-dev)
+        qt6-wayland weston libweston-10-dev dbus-daemon dbus-bin at-spi2-core
+        python3-pyatspi)
     # The sanitizers' and fuzzers' run-time belongs to the clang installed.
     then=clang-runtime
     ;;

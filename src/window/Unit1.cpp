@@ -1,5 +1,6 @@
 #include "window/Unit1.h"
 
+#include "window/copy_menu.h"
 #include "window/failure_reporter.h"
 #include "window/form_keyboard.h"
 
@@ -96,6 +97,23 @@ void TForm1::FormCreate()
 void TForm1::BtnCancelClick()
 {
     serie::window::reportingFailures([this] { close(); });
+}
+
+void TForm1::Label3ContextPopup(const QPoint& position)
+{
+    SeriesLabel* label = ui->Label3;
+    serie::window::showCopyMenu(label, position, label->text().size(),
+        [label] { return new serie::window::SeriesMimeData(label->series()); });
+}
+
+void TForm1::Label4ContextPopup(const QPoint& position)
+{
+    QLabel* label = ui->Label4;
+    serie::window::showCopyMenu(label, position, std::size_t(label->text().size()), [label] {
+        auto* data = new QMimeData;
+        data->setText(label->text());
+        return data;
+    });
 }
 
 void TForm1::BtnCalcClick()

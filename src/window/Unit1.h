@@ -37,6 +37,10 @@ public slots:
     void FormCreate();
     // The Exit command: closes the window.
     void BtnCancelClick();
+    // The result labels' context menu: "Copiar" copies the label's whole
+    // text (copy_menu.h). `position` is the point of the label clicked.
+    void Label3ContextPopup(const QPoint& position);
+    void Label4ContextPopup(const QPoint& position);
     // The decimal separator of the next commands' texts, '.' until set.
     void setDecimalSeparator(char separator) { separator_ = separator; }
 

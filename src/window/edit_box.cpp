@@ -68,6 +68,23 @@ EditBox::EditBox(QWidget* parent)
 {
     setValidator(new FirstLineOnly(this));
     colourSelection();
+    // The editor is QLineEdit's child from its construction on; its only
+    // timer on the desktop is the cursor's blink. Should a later Qt keep it
+    // elsewhere, nothing is filtered and long texts blink as short ones.
+    for (QObject* child : children()) {
+        if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0) {
+            editor_ = child;
+            editor_->installEventFilter(this);
+            break;
+        }
+    }
+}
+
+bool EditBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_ && event->type() == QEvent::Timer && text().size() > kLongText)
+        return true;
+    return QLineEdit::eventFilter(watched, event);
 }
 
 bool EditBox::event(QEvent* event)

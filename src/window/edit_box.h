@@ -13,7 +13,12 @@
 //                                     right edge, the selection highlighted
 //   10 MB of digits, cursor at 3   -> the first characters, from the left edge
 //
-// The cursor of a long text is drawn without blinking, and a click into a
+// The cursor of a long text is drawn without blinking: QLineEdit's own blink
+// asks for the cursor's place in the whole line, and finding it walks the
+// text from its start (for the text's direction and the advances before the
+// cursor), a tenth of a second for 10 MB at every blink. So while the text
+// is long, the blink's ticks are dropped before QLineEdit sees them, and an
+// idle box costs nothing however long its text. A click into a
 // long text places the cursor by QLineEdit's own reckoning of the scroll,
 // which may differ from what is shown; typing, pasting, selecting and
 // reading the text work as in any line edit, only each edit of a text of
@@ -53,11 +58,15 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void colourSelection();
     void paintLongText();
+
+    // QLineEdit's inner editor, whose timer makes the cursor blink.
+    QObject* editor_ = nullptr;
 };
 
 } // namespace serie::window

@@ -67,7 +67,10 @@ void showErrorBox(const std::exception_ptr& failure) noexcept
         QMessageBox box(QMessageBox::Critical, errorBoxCaption(), errorBoxTextOf(failure),
             QMessageBox::Ok, owner);
         box.setTextFormat(Qt::PlainText);
-        box.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+        // Application-modal, as the input warnings: a window-modal box lets
+        // a click activate its owner, after which the keyboard reaches
+        // neither the box nor the blocked window.
+        box.setWindowModality(Qt::ApplicationModal);
         box.exec();
     } catch (...) {
         // Nothing is left to show it with; the loop goes on all the same.

@@ -25,8 +25,10 @@ QString errorBoxCaption();
 QString errorBoxTextOf(const std::exception_ptr& failure);
 
 // Releases any mouse grab, re-establishes the numeric environment (an
-// abandoned calculation may have left it otherwise), then shows the box,
-// window-modal over the active window. Returns when the user has closed it;
+// abandoned calculation may have left it otherwise), then shows the box over
+// the active window, application-modal: while it is open every window of the
+// program is blocked and the keyboard stays with the box, wherever the user
+// clicks. Returns when the user has closed it;
 // the caller's event loop goes on. Without an application object with
 // widgets the text goes to standard error. Never throws.
 void showErrorBox(const std::exception_ptr& failure) noexcept;

@@ -107,10 +107,15 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        // Converted only when a screen reader asks for it.
-        if (kind == QAccessible::Name)
-            return fromBytes(static_cast<const SeriesLabel*>(widget())->text());
-        return QAccessibleWidget::text(kind);
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        // Built only when a screen reader asks for it; a reader that cannot
+        // be answered gets nothing rather than a failure in the window.
+        try {
+            return static_cast<const SeriesLabel*>(widget())->accessibleText();
+        } catch (...) {
+            return {};
+        }
     }
 };
 
@@ -157,15 +162,42 @@ void SeriesLabel::setText(const QString& text)
 
 std::string_view SeriesLabel::text() const noexcept { return text_->view(); }
 
-QStringList SeriesLabel::visibleLines() const
+QStringList SeriesLabel::visibleLines() const { return linesShown(nullptr); }
+
+QStringList SeriesLabel::linesShown(bool* wholeText) const
 {
     const QFontMetricsF metrics(font());
     const qreal lineHeight = metrics.height();
     QStringList lines;
     LineBreaker breaker(text(), metrics, width());
-    for (qreal top = 0; top < height() && !breaker.atEnd(); top += lineHeight)
+    qreal top = 0;
+    for (; top < height() && !breaker.atEnd(); top += lineHeight)
         lines.append(breaker.nextLine());
+    if (wholeText != nullptr)
+        *wholeText = breaker.atEnd() && top <= height();
     return lines;
+}
+
+QString SeriesLabel::accessibleText() const
+{
+    bool wholeText = false;
+    const QStringList lines = linesShown(&wholeText);
+    if (wholeText)
+        return fromBytes(text());
+    return lines.join(u' ')
+        + QStringLiteral(" \u2026 (%1 caracteres en total)").arg(characterCount());
+}
+
+// UTF-8: every byte but the continuation bytes starts a character.
+std::size_t SeriesLabel::characterCount() const
+{
+    if (!characterCountKnown_) {
+        const std::string_view bytes = text();
+        characterCount_ = static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(),
+            [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+        characterCountKnown_ = true;
+    }
+    return characterCount_;
 }
 
 void SeriesLabel::paintEvent(QPaintEvent*)
@@ -182,10 +214,16 @@ void SeriesLabel::paintEvent(QPaintEvent*)
 
 void SeriesLabel::textChanged()
 {
+    characterCountKnown_ = false;
     update();
-    if (QAccessible::isActive()) {
+    if (!QAccessible::isActive())
+        return;
+    // The text is in place; a screen reader that misses this one notice
+    // still reads the label when it next looks.
+    try {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
+    } catch (...) {
     }
 }
 

@@ -6,8 +6,20 @@
 // paints like a short one. Lines start at the top left corner and break at
 // blanks; a word wider than the box keeps a line of its own, cut at the right
 // edge. Tabs are expanded. Whatever falls outside the box is cut off at its
-// edges, without an ellipsis. Screen readers are given the whole text as the
-// label's accessible name.
+// edges, without an ellipsis.
+//
+// Screen readers are given, as the label's accessible name, what the box
+// shows: the whole text when it shows all of it, else the lines it shows and
+// the full length, so that a reader never asks for a copy of 100 MB:
+//
+//   "2.50^1 + 2.50^2 + 2.50^3"            -> the same
+//   "1.00^1 + 1.00^2 + ... + 1.00^10000000" (149 MB)
+//        -> "1.00^1 + 1.00^2 + ... + 1.00^NN … (148888894 caracteres en total)",
+//           the lines the box shows joined by blanks, then the full length
+//
+// Telling a screen reader that the text changed can fail (memory running
+// out while it asks for the name); the label keeps its new text all the
+// same, and nothing is reported: the calculation itself succeeded.
 //
 //   "2.50^1 + 2.50^2 + 2.50^3" in 529 x 40 -> one line, the whole text
 //   "1.00^1 + 1.00^2 + ... + 1.00^100000"   -> the lines the box can hold
@@ -41,16 +53,25 @@ public:
 
     // The whole text as held, in UTF-8.
     std::string_view text() const noexcept;
+    // The same, shared: what the label's copy hands to the clipboard.
+    std::shared_ptr<const serie::SeriesText> series() const noexcept { return text_; }
     // The lines that fall within the box, top to bottom, as they are painted.
     QStringList visibleLines() const;
+    // The accessible name, as above.
+    QString accessibleText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void textChanged();
+    QStringList linesShown(bool* wholeText) const;
+    std::size_t characterCount() const;
 
     std::shared_ptr<const serie::SeriesText> text_;
+    // Counted when a screen reader first asks, once per text.
+    mutable std::size_t characterCount_ = 0;
+    mutable bool characterCountKnown_ = false;
 };
 
 } // namespace serie::window

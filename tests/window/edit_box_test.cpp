@@ -5,8 +5,23 @@
 #include "window/edit_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <ctime>
+
+namespace {
+
+// The processor time this process has used so far, in seconds.
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+} // namespace
 
 using serie::window::EditBox;
 
@@ -17,6 +32,8 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void longTextLooksLikeItsVisibleStretch_data();
     void longTextLooksLikeItsVisibleStretch();
+    void idleWithLongPastedTextStaysIdle_data();
+    void idleWithLongPastedTextStaysIdle();
 };
 
 // head + fill repeated + tail, the cursor at its start or its end; the short
@@ -83,6 +100,54 @@ void EditBoxTest::longTextLooksLikeItsVisibleStretch()
         return box.grab().toImage();
     };
     QCOMPARE(look(longBox), look(shortBox));
+}
+
+// A long text pasted and left in the focused box: while nothing happens the
+// window does no work that grows with the text, however long it blinks.
+void EditBoxTest::idleWithLongPastedTextStaysIdle_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("10 MB of digits, caret at the end") << 10 * 1024 * 1024 << false;
+    QTest::newRow("10 MB of digits, all selected") << 10 * 1024 * 1024 << true;
+    QTest::newRow("a number") << 4 << false;
+}
+
+void EditBoxTest::idleWithLongPastedTextStaysIdle()
+{
+    QFETCH(int, length);
+    QFETCH(bool, selected);
+
+    QWidget window;
+    window.resize(200, 60);
+    EditBox box(&window);
+    box.setMaxLength(2147483647);
+    box.resize(121, 21);
+    QVERIFY(showActive(&window));
+    box.setFocus();
+    QTRY_VERIFY(box.hasFocus());
+    QGuiApplication::clipboard()->setText(QString(length, u'7'));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box.text().size(), length);
+    if (selected)
+        box.setSelection(0, length);
+    // Whatever the paste set going settles first.
+    QTest::qWait(1500);
+
+    // The caret blinks about twice a second: a few seconds see several
+    // blinks. Idle means a small share of one processor, whatever the text.
+    constexpr int kIdleMilliseconds = 4000;
+    QElapsedTimer wall;
+    const double before = processorSeconds();
+    wall.start();
+    QTest::qWait(kIdleMilliseconds);
+    const double used = processorSeconds() - before;
+    const double share = used / (double(wall.elapsed()) / 1000.0);
+    qInfo("idle for %lld ms with %d characters: %.0f ms of processor time (%.1f %%)",
+        static_cast<long long>(wall.elapsed()), length, used * 1000.0, share * 100.0);
+    QVERIFY2(share < 0.05, qPrintable(QString::number(share * 100.0) + " % of a processor"));
+    QVERIFY(box.hasFocus());
+    QCOMPARE(box.text().size(), length);
 }
 
 QTEST_MAIN(EditBoxTest)

@@ -68,6 +68,8 @@ class SeriesLabelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The accessibility bridge is on once it has found the accessibility bus.
+    void initTestCase() { QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000); }
     void init();
     void cleanup();
 
@@ -77,7 +79,9 @@ private slots:
     void hundredMegabyteSeries_data();
     void hundredMegabyteSeries();
     void sharesTheSeries();
-    void screenReaderGetsWholeText();
+    void screenReaderGetsWhatTheBoxShows_data();
+    void screenReaderGetsWhatTheBoxShows();
+    void failingScreenReaderNoticeKeepsTheText();
 
 private:
     void showLabel(int width, int height);
@@ -206,18 +210,88 @@ void SeriesLabelTest::sharesTheSeries()
     QCOMPARE(label_->text(), std::string_view("..."));
 }
 
-void SeriesLabelTest::screenReaderGetsWholeText()
+// The name a screen reader reads: what the box shows, and the full length
+// when that is not all; never a copy of the whole text.
+void SeriesLabelTest::screenReaderGetsWhatTheBoxShows_data()
 {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("whole");
+
+    QTest::newRow("one line") << 2.5 << 3 << true;
+    QTest::newRow("two lines, all shown") << 0.5 << 20 << true;
+    QTest::newRow("cut after the lines shown") << 0.5 << 20000 << false;
+    QTest::newRow("10^7 terms, 149 MB") << 1.0 << 10000000 << false;
+}
+
+void SeriesLabelTest::screenReaderGetsWhatTheBoxShows()
+{
+    QFETCH(double, x);
+    QFETCH(int, n);
+    QFETCH(bool, whole);
+
     showLabel(529, 40);
-    const serie::SeriesResult result = serie::evaluateSeries(0.5, 20000, '.');
+    const serie::SeriesResult result = serie::evaluateSeries(x, n, '.');
+    QVERIFY(QAccessible::isActive());
     label_->setSeries(result.series);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label_);
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->role(), QAccessible::StaticText);
+
+    const std::size_t before = residentBytes();
     const QString name = accessible->text(QAccessible::Name);
-    QCOMPARE(name.size(), static_cast<qsizetype>(result.series->size()));
-    QCOMPARE(name, QString::fromLatin1(result.series->data(), name.size()));
+    const std::size_t grown = residentBytes() - std::min(before, residentBytes());
+
+    const QString series = QString::fromLatin1(result.series->data(),
+        static_cast<qsizetype>(std::min<std::size_t>(result.series->size(), 4000)));
+    if (whole) {
+        QCOMPARE(name, series);
+        return;
+    }
+    const QString shown = label_->visibleLines().join(QLatin1Char(' '));
+    const QString length
+        = QStringLiteral(" \u2026 (%1 caracteres en total)").arg(result.series->size());
+    QCOMPARE(name, shown + length);
+    QVERIFY(series.startsWith(shown));
+    QVERIFY2(name.size() < 1000, qPrintable(QString::number(name.size())));
+    QVERIFY2(grown < (std::size_t { 16 } << 20), qPrintable(QString::number(grown)));
 }
 
-QTEST_MAIN(SeriesLabelTest)
+// A screen reader that fails while it is told of the new text (memory
+// running out while it asks for the name) leaves the new text in place and
+// lets no failure out.
+void SeriesLabelTest::failingScreenReaderNoticeKeepsTheText()
+{
+    showLabel(529, 40);
+    static int notices = 0;
+    notices = 0;
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::NameChanged) {
+            ++notices;
+            throw std::bad_alloc();
+        }
+    });
+    QVERIFY(QAccessible::isActive());
+    const serie::SeriesResult result = serie::evaluateSeries(2.5, 3, '.');
+    bool escaped = false;
+    try {
+        label_->setSeries(result.series);
+    } catch (...) {
+        escaped = true;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QVERIFY(!escaped);
+    QCOMPARE(notices, 1);
+    QCOMPARE(label_->text(), std::string_view("2.50^1 + 2.50^2 + 2.50^3"));
+}
+
+// Accessibility on from the start, as when a screen reader runs: Qt tells the
+// labels' accessible objects of every change.
+int main(int argc, char** argv)
+{
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QApplication application(argc, argv);
+    SeriesLabelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "series_label_test.moc"
