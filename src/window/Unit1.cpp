@@ -101,7 +101,7 @@ void TForm1::BtnCancelClick()
 
 void TForm1::Label3ContextPopup(const QPoint& position)
 {
-    SeriesLabel* label = ui->Label3;
+    serie::window::SeriesLabel* label = ui->Label3;
     serie::window::showCopyMenu(label, position, label->text().size(),
         [label] { return new serie::window::SeriesMimeData(label->series()); });
 }

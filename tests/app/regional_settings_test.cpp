@@ -995,7 +995,7 @@ private slots:
         // Named by the environment.
         setEnvironment("LC_ALL", {});
         setEnvironment("LANG", locale);
-        QCOMPARE(serie::app::readDecimalSeparator(), separator);
+        QCOMPARE(serie::app::RegionalSettingsWatcher().separator(), separator);
 
         // Named by the settings file, at start-up and when it changes to it.
         setEnvironment("LANG", "de_DE.UTF-8");
@@ -1005,7 +1005,7 @@ private slots:
                 && file.commit();
         };
         QVERIFY(write("LC_NUMERIC=" + locale + '\n'));
-        QCOMPARE(serie::app::readDecimalSeparator(), separator);
+        QCOMPARE(serie::app::RegionalSettingsWatcher().separator(), separator);
         // Started on another separator, so that the change shows.
         const char before = separator == ',' ? '.' : ',';
         QVERIFY(write(before == ',' ? "LC_NUMERIC=de_DE.UTF-8\n" : "LC_NUMERIC=en_US.UTF-8\n"));
