@@ -3,8 +3,8 @@
 #include "core/failure.h"
 #include "core/large_n/memory_budget.h"
 #include "core/large_n/out_of_memory.h"
-#include "core/large_n/series_length.h"
 #include "core/large_n/sum_and_write.h"
+#include "core/series_length.h"
 #include "core/two_decimal.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 // step. The texts are handed out only when every step succeeded.
 #pragma once
 
-#include "core/large_n/series_text.h"
+#include "core/series_text.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,10 +4,10 @@
 // reference here is the plain loop: one power and one rounded addition per
 // term, every term formatted and appended.
 #include "core/failure.h"
-#include "core/large_n/series_length.h"
 #include "core/power.h"
 #include "core/running_sum.h"
 #include "core/series.h"
+#include "core/series_length.h"
 #include "core/two_decimal.h"
 
 #include <bit>

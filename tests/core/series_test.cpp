@@ -1,7 +1,7 @@
 #include "core/failure.h"
-#include "core/large_n/series_length.h"
 #include "core/power.h"
 #include "core/series.h"
+#include "core/series_length.h"
 #include "core/two_decimal.h"
 
 #include <gtest/gtest.h>

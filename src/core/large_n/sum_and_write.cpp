@@ -1,7 +1,7 @@
 #include "core/large_n/sum_and_write.h"
 
 #include "core/large_n/sum_of_powers.h"
-#include "core/large_n/term_writer.h"
+#include "core/term_writer.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "core/large_n/series_text.h"
+#include "core/series_text.h"
 
 #include "core/failure.h"
 

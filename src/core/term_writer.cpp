@@ -1,6 +1,6 @@
-#include "core/large_n/term_writer.h"
+#include "core/term_writer.h"
 
-#include "core/large_n/series_length.h"
+#include "core/series_length.h"
 
 namespace serie {
 TermWriter::TermWriter(std::string_view base) noexcept

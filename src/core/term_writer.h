@@ -1,7 +1,7 @@
 // The terms of the expanded series written straight into their block.
 #pragma once
 
-#include "core/large_n/series_text.h"
+#include "core/series_text.h"
 
 #include <cstddef>
 #include <cstring>
