@@ -1,9 +1,9 @@
 #include "core/series.h"
 
 #include "core/failure.h"
-#include "core/large_n/memory_budget.h"
-#include "core/large_n/out_of_memory.h"
-#include "core/large_n/sum_and_write.h"
+#include "core/fast_and_bounded/memory_budget.h"
+#include "core/fast_and_bounded/out_of_memory.h"
+#include "core/fast_and_bounded/sum_and_write.h"
 #include "core/series_length.h"
 #include "core/two_decimal.h"
 

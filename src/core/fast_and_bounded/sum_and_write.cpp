@@ -1,6 +1,6 @@
-#include "core/large_n/sum_and_write.h"
+#include "core/fast_and_bounded/sum_and_write.h"
 
-#include "core/large_n/sum_of_powers.h"
+#include "core/fast_and_bounded/sum_of_powers.h"
 #include "core/term_writer.h"
 
 #include <atomic>

@@ -10,7 +10,7 @@
 // independent of each other, so only the running sum is a chain.
 #pragma once
 
-#include "core/large_n/extended_pair.h"
+#include "core/fast_and_bounded/extended_pair.h"
 #include "core/power.h"
 #include "core/running_sum.h"
 
