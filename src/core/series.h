@@ -35,10 +35,12 @@ struct SeriesResult {
 inline constexpr std::string_view kResultPrefix = "F(X) = ";
 
 // x finite, n in 1..2147483647. Throws Failure (overflow or out of memory).
-SeriesResult evaluateSeries(double x, std::int32_t n, char separator);
+// n keeps this name and type down to each power: the validated input's n
+// always fits, and a count that never goes below 1 needs no sign.
+SeriesResult evaluateSeries(double x, std::uint32_t n, char separator);
 
 // Like evaluateSeries, with the memory the system can give stated instead
 // of asked for; for tests of the out-of-memory path.
-SeriesResult evaluateSeries(double x, std::int32_t n, char separator, std::uint64_t obtainable);
+SeriesResult evaluateSeries(double x, std::uint32_t n, char separator, std::uint64_t obtainable);
 
 } // namespace serie

@@ -138,9 +138,7 @@ TEST(Power, ExactPowersFromPowerAndTable)
     // clang-format on
     for (const Row& row : rows) {
         const serie::PowerTable table(row.x);
-        EXPECT_TRUE(
-            serie::identical(serie::power(row.x, static_cast<std::int32_t>(row.i)), row.expected))
-            << row.name;
+        EXPECT_TRUE(serie::identical(serie::power(row.x, row.i), row.expected)) << row.name;
         EXPECT_TRUE(serie::identical(table(row.i), row.expected)) << row.name << " from the table";
     }
     const serie::Extended twoTo512 = serie::toExtended(0x1p512);

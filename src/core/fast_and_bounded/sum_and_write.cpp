@@ -15,20 +15,20 @@ using detail::sumOfPowers;
 
 // The text and the sum in one loop: the text's stores fill the time the sum
 // waits for its previous step.
-double sumAndWriteInOneLoop(double x, std::uint32_t count, std::string_view base, char* out)
+double sumAndWriteInOneLoop(double x, std::uint32_t n, std::string_view base, char* out)
 {
     TermWriter writer(base);
-    return sumOfPowers(x, count, [&writer, &out](std::uint32_t i) {
+    return sumOfPowers(x, n, [&writer, &out](std::uint32_t i) {
         out = i == 1 ? writer.writeFirst(out) : writer.writeNext(out);
     });
 }
 
-void writeAllTerms(std::string_view base, std::uint32_t count, char* out,
-    const std::atomic<bool>& abandoned) noexcept
+void writeAllTerms(
+    std::string_view base, std::uint32_t n, char* out, const std::atomic<bool>& abandoned) noexcept
 {
     TermWriter writer(base);
     out = writer.writeFirst(out);
-    for (std::uint32_t i = 2; i <= count; ++i) {
+    for (std::uint32_t i = 2; i <= n; ++i) {
         if (i % 65536 == 0 && abandoned.load(std::memory_order_relaxed))
             return;
         out = writer.writeNext(out);
@@ -40,17 +40,17 @@ void writeAllTerms(std::string_view base, std::uint32_t count, char* out,
 // enough to pay for starting a thread.
 constexpr std::uint32_t kTermsForTwoThreads = 1u << 18;
 
-double sumWhileWriting(double x, std::uint32_t count, std::string_view base, char* out)
+double sumWhileWriting(double x, std::uint32_t n, std::string_view base, char* out)
 {
     std::atomic<bool> abandoned { false };
     std::thread writer;
     try {
-        writer = std::thread(writeAllTerms, base, count, out, std::cref(abandoned));
+        writer = std::thread(writeAllTerms, base, n, out, std::cref(abandoned));
     } catch (const std::system_error&) { // no thread to be had: do both here
-        return sumAndWriteInOneLoop(x, count, base, out);
+        return sumAndWriteInOneLoop(x, n, base, out);
     }
     try {
-        const double sum = sumOfPowers(x, count, [](std::uint32_t) {});
+        const double sum = sumOfPowers(x, n, [](std::uint32_t) {});
         writer.join();
         return sum;
     } catch (...) {

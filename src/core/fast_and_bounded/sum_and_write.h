@@ -1,4 +1,5 @@
-// The sum of X^1 ... X^n and the series' text written in the same pass.
+// The sum of X^1 ... X^n and the series' text written in the same pass:
+// the one way every calculation, whatever its n (1 included), is made.
 // For short series one loop does both, the text's stores filling the time
 // the sum waits for its previous step; for long ones a second thread writes
 // the text while this one sums, so that neither waits for the other.
