@@ -48,6 +48,21 @@ SeriesResult evaluateSeries(double x, std::uint32_t n, char separator, std::uint
     }
 }
 
+std::optional<std::string> streamSeries(
+    double x, std::uint32_t n, char separator, const TextBlockWriter& write)
+{
+    char baseDigits[kTwoDecimalMaxLength];
+    const std::string_view base(baseDigits, formatTwoDecimals(x, separator, baseDigits));
+    try {
+        const std::optional<double> sum = sumAndStream(x, n, base, write);
+        if (!sum)
+            return std::nullopt;
+        return resultText(*sum, separator);
+    } catch (const std::bad_alloc&) {
+        throw Failure(FailureKind::OutOfMemory);
+    }
+}
+
 SeriesResult evaluateSeries(double x, std::uint32_t n, char separator)
 {
     // Asking the system costs a few system calls; a text this small is simply

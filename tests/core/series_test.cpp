@@ -40,6 +40,20 @@ TEST_P(WholeCommand, GivesTheSeriesAndTheSum)
     EXPECT_EQ(got.series->view(), plainSeries(c.x, c.n, '.'));
 }
 
+// The command's stream: the same bytes, however they are cut into blocks.
+TEST_P(WholeCommand, StreamGivesTheSameBytes)
+{
+    const CommandCase& c = GetParam();
+    std::string series;
+    const auto result = serie::streamSeries(c.x, c.n, '.', [&series](std::string_view block) {
+        series += block;
+        return true;
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, c.result);
+    EXPECT_EQ(series, plainSeries(c.x, c.n, '.'));
+}
+
 const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
 // clang-format off
@@ -89,6 +103,25 @@ TEST(SeriesOverflow, TheNextStepFailsWithOverflow)
             EXPECT_EQ(failure.kind(), serie::FailureKind::FloatingPointOverflow) << x;
             EXPECT_STREQ(failure.what(), "Floating point overflow");
         }
+    }
+}
+
+TEST(SeriesOverflow, TheStreamWritesNothing)
+{
+    // The last two overflow only after many blocks' worth of terms.
+    for (const auto& [x, n] : { std::pair { 2.0, 1023u }, { -2.0, 1025u }, { 1e308, 2u },
+             { 1.001, 2000000u }, { -1.0001, 20000000u } }) {
+        bool written = false;
+        try {
+            serie::streamSeries(x, n, '.', [&written](std::string_view) {
+                written = true;
+                return true;
+            });
+            ADD_FAILURE() << "X = " << x << ", n = " << n << " did not fail";
+        } catch (const serie::Failure& failure) {
+            EXPECT_EQ(failure.kind(), serie::FailureKind::FloatingPointOverflow) << x;
+        }
+        EXPECT_FALSE(written) << "X = " << x << ", n = " << n;
     }
 }
 

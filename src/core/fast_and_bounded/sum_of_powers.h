@@ -136,10 +136,18 @@ double sumBlockOf(const Low* lowPart, std::uint32_t mask, const Factor* factors,
     }
 }
 
+// Never gives up: the sum runs to step n.
+struct RunToTheEnd {
+    bool operator()() const noexcept { return false; }
+};
+
 // The sum of X^1 .. X^n, calling eachTerm(i) after step i. Throws
 // Failure(FloatingPointOverflow) as addTerm does; the steps of the block in
-// which the sum left the double range may have run on, unseen.
-template <class EachTerm> double sumOfPowers(double x, std::uint32_t n, EachTerm eachTerm)
+// which the sum left the double range may have run on, unseen. `givenUp`
+// is asked once a block (at most 65536 steps), so that a sum nobody waits
+// for any more ends soon; what it then returns is a partial sum.
+template <class EachTerm, class GivenUp = RunToTheEnd>
+double sumOfPowers(double x, std::uint32_t n, EachTerm eachTerm, GivenUp givenUp = {})
 {
     double sum = 0.0;
     std::uint32_t i = 1;
@@ -152,6 +160,8 @@ template <class EachTerm> double sumOfPowers(double x, std::uint32_t n, EachTerm
         const bool converges = std::fabs(x) < 1.0;
 
         for (std::uint32_t high = 0; i <= n; ++high) {
+            if (givenUp())
+                return sum;
             if (converges && high > 0
                 && cannotChange(sum, squares.square(lowBits + std::bit_width(high) - 1)))
                 break;
