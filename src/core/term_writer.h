@@ -1,58 +1,49 @@
-// The terms of the expanded series written straight into their block.
+// The terms of the expanded series written straight into their memory.
+//
+//   TermWriter("2.50").write(1, 3, out) writes "2.50^1 + 2.50^2 + 2.50^3"
+//   TermWriter("2.50").write(4, 5, out) writes " + 2.50^4 + 2.50^5"
+//
+// Every term but the first (exponent 1) starts with " + ". From exponent
+// 1000 on, the terms come in groups of a thousand exponents that share all
+// digits but the last three: a group's text is kept whole in the cache, only
+// the shared digits that changed since the last group are rewritten in it,
+// and it is copied out in one piece. Per term that costs about a byte's
+// store beyond the copy, so the text is made about as fast as the memory
+// takes it. Writes exactly the text: nothing past its end.
 #pragma once
 
-#include "core/series_text.h"
-
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <string_view>
 
 namespace serie {
 
-// Writes the terms one after another: "<base>^1", then " + <base>^i" for
-// i = 2, 3, ... Each term is a few fixed-size copies: the join and the base,
-// the exponent's digits but the last (which change once in ten terms), and
-// the last digit. The digits count up in place, without a division.
-// Callers keep the output position in a local, so that it can stay in a
-// register: stored in the writer it would go through memory at every term.
 class TermWriter {
 public:
-    // `base` at most 22 characters; the text needs SeriesText::kSlack spare bytes.
+    // `base` at most 22 characters.
     explicit TermWriter(std::string_view base) noexcept;
 
-    char* writeFirst(char* out) noexcept
-    {
-        std::memcpy(out, term_ + kJoinLength, sizeof term_ - kJoinLength);
-        out += termLength_ - kJoinLength;
-        *out++ = lastDigit_;
-        return out;
-    }
+    // The terms of exponents first..last, 1 <= first <= last <= 2147483647,
+    // at `out`; returns the end of what was written.
+    char* write(std::uint32_t first, std::uint32_t last, char* out) noexcept;
 
-    char* writeNext(char* out) noexcept
-    {
-        if (++lastDigit_ > '9') [[unlikely]] {
-            lastDigit_ = '0';
-            countUpLeadingDigits();
-        }
-        // Whole fixed-size copies; what they write past each piece is
-        // overwritten by the next piece or lands in the slack.
-        std::memcpy(out, term_, sizeof term_);
-        out += termLength_;
-        std::memcpy(out, leading_, sizeof leading_);
-        out += leadingCount_;
-        *out++ = lastDigit_;
-        return out;
-    }
+    static constexpr std::uint32_t kGroup = 1000;
+    // " + ", a base of at most 22 characters, "^" and ten digits.
+    static constexpr std::size_t kLongestTerm = 3 + 22 + 1 + 10;
 
 private:
-    static constexpr std::size_t kJoinLength = 3;
-    void countUpLeadingDigits() noexcept;
+    char* writeOne(std::uint32_t i, char* out) const noexcept;
+    char* writeGroup(std::uint32_t group, char* out) noexcept;
+    void buildGroup() noexcept;
 
-    char term_[32]; // " + <base>^"
-    std::size_t termLength_;
-    char leading_[16]; // the exponent's digits but the last, left-aligned
-    std::size_t leadingCount_ = 0;
-    char lastDigit_ = '1';
+    char base_[22];
+    std::size_t baseLength_;
+    // The text of the last group written: its number's digits, their count,
+    // each term's length and the text itself.
+    char groupDigits_[10] = {};
+    std::size_t groupDigitCount_ = 0;
+    std::size_t termLength_ = 0;
+    char group_[kGroup * kLongestTerm];
 };
 
 } // namespace serie

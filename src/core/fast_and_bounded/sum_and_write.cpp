@@ -3,8 +3,7 @@
 #include "core/fast_and_bounded/sum_of_powers.h"
 #include "core/term_writer.h"
 
-#include "core/series_text.h"
-
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -18,25 +17,34 @@ namespace {
 
 using detail::sumOfPowers;
 
-// The text and the sum in one loop: the text's stores fill the time the sum
-// waits for its previous step.
-double sumAndWriteInOneLoop(double x, std::uint32_t n, std::string_view base, char* out)
+double sumOnly(double x, std::uint32_t n)
 {
-    TermWriter writer(base);
-    return sumOfPowers(x, n, [&writer, &out](std::uint32_t i) {
-        out = i == 1 ? writer.writeFirst(out) : writer.writeNext(out);
-    });
+    return sumOfPowers(x, n, [](std::uint32_t) {});
 }
 
+// The last exponent of a stretch of about `terms` terms from `first`, ending
+// just before a group of TermWriter::kGroup so that the next stretch starts
+// on one.
+std::uint32_t stretchEnd(std::uint32_t first, std::uint32_t terms, std::uint32_t n) noexcept
+{
+    const std::uint64_t end
+        = (std::uint64_t { first } / TermWriter::kGroup + terms / TermWriter::kGroup)
+            * TermWriter::kGroup
+        - 1;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(end, n));
+}
+
+// In stretches, so that a sum that overflowed stops the text soon.
 void writeAllTerms(
     std::string_view base, std::uint32_t n, char* out, const std::atomic<bool>& abandoned) noexcept
 {
     TermWriter writer(base);
-    out = writer.writeFirst(out);
-    for (std::uint32_t i = 2; i <= n; ++i) {
-        if (i % 65536 == 0 && abandoned.load(std::memory_order_relaxed))
+    for (std::uint32_t first = 1; first <= n;) {
+        if (abandoned.load(std::memory_order_relaxed))
             return;
-        out = writer.writeNext(out);
+        const std::uint32_t last = stretchEnd(first, 64 * TermWriter::kGroup, n);
+        out = writer.write(first, last, out);
+        first = last + 1;
     }
 }
 
@@ -45,17 +53,24 @@ void writeAllTerms(
 // enough to pay for starting a thread.
 constexpr std::uint32_t kTermsForTwoThreads = 1u << 18;
 
+double sumThenWrite(double x, std::uint32_t n, std::string_view base, char* out)
+{
+    const double sum = sumOnly(x, n);
+    TermWriter(base).write(1, n, out);
+    return sum;
+}
+
 double sumWhileWriting(double x, std::uint32_t n, std::string_view base, char* out)
 {
     std::atomic<bool> abandoned { false };
     std::thread writer;
     try {
         writer = std::thread(writeAllTerms, base, n, out, std::cref(abandoned));
-    } catch (const std::system_error&) { // no thread to be had: do both here
-        return sumAndWriteInOneLoop(x, n, base, out);
+    } catch (const std::system_error&) { // no thread to be had: one after the other
+        return sumThenWrite(x, n, base, out);
     }
     try {
-        const double sum = sumOfPowers(x, n, [](std::uint32_t) {});
+        const double sum = sumOnly(x, n);
         writer.join();
         return sum;
     } catch (...) {
@@ -65,26 +80,24 @@ double sumWhileWriting(double x, std::uint32_t n, std::string_view base, char* o
     }
 }
 
-// The longest term: " + ", a base of at most 22 characters, "^" and ten
-// digits. A block is handed out once no such term is sure to fit.
-constexpr std::size_t kLongestTerm = 3 + 22 + 1 + 10;
+// Blocks of whole groups of terms, as many as surely fit in kStreamBlock.
+constexpr std::uint32_t kTermsPerBlock
+    = kStreamBlock / TermWriter::kLongestTerm / TermWriter::kGroup * TermWriter::kGroup;
+static_assert(kTermsPerBlock >= TermWriter::kGroup);
 
 // The terms through one buffer; false when `write` refused a block.
 bool streamAllTerms(std::string_view base, std::uint32_t n, char* buffer,
     const std::function<bool(std::string_view)>& write)
 {
     TermWriter writer(base);
-    const char* const full = buffer + (kStreamBlock - kLongestTerm);
-    char* out = writer.writeFirst(buffer);
-    for (std::uint32_t i = 2; i <= n; ++i) {
-        if (out > full) [[unlikely]] {
-            if (!write({ buffer, static_cast<std::size_t>(out - buffer) }))
-                return false;
-            out = buffer;
-        }
-        out = writer.writeNext(out);
+    for (std::uint32_t first = 1; first <= n;) {
+        const std::uint32_t last = stretchEnd(first, kTermsPerBlock, n);
+        const char* end = writer.write(first, last, buffer);
+        if (!write({ buffer, static_cast<std::size_t>(end - buffer) }))
+            return false;
+        first = last + 1;
     }
-    return write({ buffer, static_cast<std::size_t>(out - buffer) });
+    return true;
 }
 
 // |X| <= 1: the text leaves from this thread while another sums. A stream
@@ -107,7 +120,7 @@ std::optional<double> streamWhileSumming(double x, std::uint32_t n, std::string_
             }
         });
     } catch (const std::system_error&) { // no thread to be had: one after the other
-        sum = sumOfPowers(x, n, [](std::uint32_t) {});
+        sum = sumOnly(x, n);
         if (!streamAllTerms(base, n, buffer, write))
             return std::nullopt;
         return sum;
@@ -128,11 +141,11 @@ std::optional<double> streamWhileSumming(double x, std::uint32_t n, std::string_
 std::optional<double> sumAndStream(double x, std::uint32_t n, std::string_view base,
     const std::function<bool(std::string_view)>& write)
 {
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamBlock + SeriesText::kSlack);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamBlock);
     if (std::fabs(x) <= 1.0 && n >= kTermsForTwoThreads)
         return streamWhileSumming(x, n, base, buffer.get(), write);
     // The sum first: an overflow must leave nothing written.
-    const double sum = sumOfPowers(x, n, [](std::uint32_t) {});
+    const double sum = sumOnly(x, n);
     if (!streamAllTerms(base, n, buffer.get(), write))
         return std::nullopt;
     return sum;
@@ -141,7 +154,7 @@ std::optional<double> sumAndStream(double x, std::uint32_t n, std::string_view b
 double sumAndWrite(double x, std::uint32_t n, std::string_view base, char* out)
 {
     return n >= kTermsForTwoThreads ? sumWhileWriting(x, n, base, out)
-                                    : sumAndWriteInOneLoop(x, n, base, out);
+                                    : sumThenWrite(x, n, base, out);
 }
 
 } // namespace serie
