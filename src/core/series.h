@@ -55,11 +55,11 @@ SeriesResult evaluateSeries(double x, std::uint32_t n, char separator, std::uint
 //   streamSeries(1, 2147483647, '.', write) -> about 37.5 GB through write,
 //     256 KiB at a time, the first block at once
 //
-// Blocks end wherever the buffer filled up, between two terms; none is
-// empty. When `write` returns false the stream ends there and nothing is
-// returned. Throws Failure(FloatingPointOverflow)
-// before the first block, and Failure(OutOfMemory) only when its buffer of
-// a few hundred KiB or the sum's tables cannot be had.
+// Every block holds whole terms, at least one. When `write` returns false
+// the stream ends there and nothing is returned. Throws
+// Failure(FloatingPointOverflow) before the first block, and
+// Failure(OutOfMemory) only when its buffer of 256 KiB or the sum's tables
+// (at most 1 MiB) cannot be had.
 using TextBlockWriter = std::function<bool(std::string_view block)>;
 std::optional<std::string> streamSeries(
     double x, std::uint32_t n, char separator, const TextBlockWriter& write);
