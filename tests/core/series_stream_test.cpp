@@ -69,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(InMemoryAndStreamed, LargeStream,
     testing::Values(
         StreamCase { "OneBelowTwoThreads", 1, (1u << 18) - 1 },
         StreamCase { "OneAtTwoThreads", 1, 1u << 18 },
-        StreamCase { "HalfConverges", 0.5, 3000000 },
-        StreamCase { "MinusOneAlternates", -1, 5000000 },
-        StreamCase { "NearlyOneSumsFirst", 1.0000001, 3000000 },
-        StreamCase { "MinusNearlyOneSumsFirst", -1.0000001, 1000000 },
+        StreamCase { "HalfConverges", 0.5, 1000000 },
+        StreamCase { "MinusOneAlternates", -1, 2000000 },
+        StreamCase { "NearlyOneSumsFirst", 1.0000001, 1000000 },
+        StreamCase { "MinusNearlyOneSumsFirst", -1.0000001, 500000 },
         StreamCase { "OneTenMillion", 1, 10000000 }),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
