@@ -4,11 +4,11 @@
 
 namespace serie {
 
-Extended power(double x, std::int32_t i) noexcept
+Extended power(double x, std::uint32_t i) noexcept
 {
     Extended result = 1;
     Extended b = toExtended(x);
-    auto k = static_cast<std::uint32_t>(i);
+    std::uint32_t k = i;
     for (;;) {
         const bool bit = k & 1u;
         k >>= 1;

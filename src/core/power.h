@@ -9,6 +9,12 @@
 // order of the products is part of the result's bits, so every way of
 // computing a power in this program goes through this order.
 //
+// This is the definition the fast sum is held to, not the code that runs
+// for each term: fast_and_bounded/sum_of_powers.h takes the same products
+// in blocks. tests/core/series_reference_test.cpp checks the evaluation bit
+// for bit against a plain loop of power() and addTerm(), and
+// tests/differential checks power() and PowerTable against the MPFR model.
+//
 //   power(2.5, 3) -> 15.625   power(-2, 1024) -> 2^1024 (beyond double, fine here)
 //   power(-0.0, 5) -> -0.0    power(0.1, 2) -> 0.1 * 0.1 rounded once to 64 bits
 #pragma once
@@ -20,8 +26,8 @@
 
 namespace serie {
 
-// i in 1..2147483647.
-Extended power(double x, std::int32_t i) noexcept;
+// i in 1..2147483647, the type of n along the series' whole path.
+Extended power(double x, std::uint32_t i) noexcept;
 
 // The squares X, X^2, X^4, ... computed once, so that many powers of the
 // same X cost only their multiplications by set bits. Gives exactly power().

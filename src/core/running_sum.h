@@ -9,6 +9,12 @@
 // addTermUnchecked is the same step without the check: a sum beyond the
 // double range comes out infinite, and every later step keeps it infinite or
 // NaN, so a loop can check once, with throwIfOverflowed, after many steps.
+//
+// addTerm is the definition each step of the fast sum is held to; the fast
+// sum itself (fast_and_bounded/sum_of_powers.h) takes addTermUnchecked and
+// checks once a block. tests/core/series_reference_test.cpp checks the
+// evaluation bit for bit, overflow step included, against a plain loop of
+// power() and addTerm().
 #pragma once
 
 #include "core/extended/extended.h"

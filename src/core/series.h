@@ -17,10 +17,12 @@
 // step. The texts are handed out only when every step succeeded.
 #pragma once
 
-#include "core/large_n/series_text.h"
+#include "core/series_text.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,10 +37,31 @@ struct SeriesResult {
 inline constexpr std::string_view kResultPrefix = "F(X) = ";
 
 // x finite, n in 1..2147483647. Throws Failure (overflow or out of memory).
-SeriesResult evaluateSeries(double x, std::int32_t n, char separator);
+// n keeps this name and type down to each power: the validated input's n
+// always fits, and a count that never goes below 1 needs no sign.
+SeriesResult evaluateSeries(double x, std::uint32_t n, char separator);
 
 // Like evaluateSeries, with the memory the system can give stated instead
 // of asked for; for tests of the out-of-memory path.
-SeriesResult evaluateSeries(double x, std::int32_t n, char separator, std::uint64_t obtainable);
+SeriesResult evaluateSeries(double x, std::uint32_t n, char separator, std::uint64_t obtainable);
+
+// The same texts for a command's output, with a memory use that does not
+// depend on n: the series text goes to `write` in blocks as it is made, in
+// order, and the result text is returned once the last block has left.
+//
+//   streamSeries(2.5, 3, '.', write) -> write("2.50^1 + 2.50^2 + 2.50^3"), "F(X) = 24.38"
+//   streamSeries(-2, 1025, '.', write) throws Failure "Floating point overflow",
+//     write never called
+//   streamSeries(1, 2147483647, '.', write) -> about 37.5 GB through write,
+//     256 KiB at a time, the first block at once
+//
+// Every block holds whole terms, at least one. When `write` returns false
+// the stream ends there and nothing is returned. Throws
+// Failure(FloatingPointOverflow) before the first block, and
+// Failure(OutOfMemory) only when its buffer of 256 KiB or the sum's tables
+// (at most 1 MiB) cannot be had.
+using TextBlockWriter = std::function<bool(std::string_view block)>;
+std::optional<std::string> streamSeries(
+    double x, std::uint32_t n, char separator, const TextBlockWriter& write);
 
 } // namespace serie

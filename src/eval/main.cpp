@@ -15,9 +15,11 @@
 #include "version.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -93,6 +95,30 @@ std::string printable(std::string_view text)
     return shown;
 }
 
+// The series leaves in blocks as it is made, so that memory does not grow
+// with n and the first line starts at once; the result line follows. A
+// closed pipe ends the run by SIGPIPE, as it does other commands; where
+// SIGPIPE is ignored the write fails with EPIPE and the run exits 1.
+// Throws serie::Failure as the evaluation does, before any output for an
+// overflow.
+int streamResult(double x, std::uint32_t n, char separator)
+{
+    int writeError = 0;
+    const std::optional<std::string> result
+        = serie::streamSeries(x, n, separator, [&writeError](std::string_view block) {
+              if (writeAll(STDOUT_FILENO, block))
+                  return true;
+              writeError = errno;
+              return false;
+          });
+    if (!result) {
+        std::fprintf(
+            stderr, "serie-eval: cannot write the result: %s\n", std::strerror(writeError));
+        return kExitFailure;
+    }
+    return writeOutput({ "\n", *result, "\n" }, "result");
+}
+
 int usageError(std::string_view problem)
 {
     std::fprintf(stderr, "serie-eval: %.*s\n%.*s", static_cast<int>(problem.size()), problem.data(),
@@ -111,9 +137,7 @@ int evaluate(std::string_view xText, std::string_view nText, char separator)
     }
     const auto input = std::get<serie::ValidInput>(validation);
     try {
-        const serie::SeriesResult result = serie::evaluateSeries(input.x, input.n, separator);
-        // The series text goes out straight from its one buffer.
-        return writeOutput({ result.series->view(), "\n", result.result, "\n" }, "result");
+        return streamResult(input.x, input.n, separator);
     } catch (const serie::Failure& failure) {
         const std::string text = serie::errorBoxText(failure.what());
         std::fprintf(stderr, "%s\n", text.c_str());

@@ -1,6 +1,6 @@
 // A pair must give back exactly the value it was made from, and values that
 // two doubles cannot hold must be refused rather than approximated.
-#include "core/large_n/extended_pair.h"
+#include "core/fast_and_bounded/extended_pair.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The command when memory falls short of the text: a given budget, the
 // address space of a 32-bit process, or the machine itself.
 #include "core/failure.h"
-#include "core/large_n/series_length.h"
+#include "core/series_length.h"
 #include "core/series.h"
 #include "core/two_decimal.h"
 

@@ -7,6 +7,7 @@
 #include "core/power.h"
 #include "core/running_sum.h"
 #include "core/series.h"
+#include "core/series_length.h"
 #include "core/two_decimal.h"
 #include "reference/plain_power_sum.h"
 

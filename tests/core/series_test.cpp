@@ -1,7 +1,7 @@
 #include "core/failure.h"
-#include "core/large_n/series_length.h"
 #include "core/power.h"
 #include "core/series.h"
+#include "core/series_length.h"
 #include "core/two_decimal.h"
 #include "reference/plain_power_sum.h"
 
@@ -32,6 +32,20 @@ TEST_P(WholeCommand, GivesTheSeriesAndTheSum)
     const serie::SeriesResult got = serie::evaluateSeries(c.x, c.n, '.');
     EXPECT_EQ(got.result, c.result);
     EXPECT_EQ(got.series->view(), plainSeries(c.x, c.n, '.'));
+}
+
+// The command's stream: the same bytes, however they are cut into blocks.
+TEST_P(WholeCommand, StreamGivesTheSameBytes)
+{
+    const CommandCase& c = GetParam();
+    std::string series;
+    const auto result = serie::streamSeries(c.x, c.n, '.', [&series](std::string_view block) {
+        series += block;
+        return true;
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, c.result);
+    EXPECT_EQ(series, plainSeries(c.x, c.n, '.'));
 }
 
 const auto byName = [](const auto& info) { return std::string(info.param.name); };
@@ -86,6 +100,25 @@ TEST(SeriesOverflow, TheNextStepFailsWithOverflow)
     }
 }
 
+TEST(SeriesOverflow, TheStreamWritesNothing)
+{
+    // The last two overflow only after many blocks' worth of terms.
+    for (const auto& [x, n] : { std::pair { 2.0, 1023u }, { -2.0, 1025u }, { 1e308, 2u },
+             { 1.001, 2000000u }, { -1.0001, 20000000u } }) {
+        bool written = false;
+        try {
+            serie::streamSeries(x, n, '.', [&written](std::string_view) {
+                written = true;
+                return true;
+            });
+            ADD_FAILURE() << "X = " << x << ", n = " << n << " did not fail";
+        } catch (const serie::Failure& failure) {
+            EXPECT_EQ(failure.kind(), serie::FailureKind::FloatingPointOverflow) << x;
+        }
+        EXPECT_FALSE(written) << "X = " << x << ", n = " << n;
+    }
+}
+
 TEST(SeriesSeparator, CommaInEveryTermAndTheSum)
 {
     const serie::SeriesResult got = serie::evaluateSeries(2.5, 3, ',');
@@ -132,9 +165,7 @@ TEST(Power, ExactPowersFromPowerAndTable)
     // clang-format on
     for (const Row& row : rows) {
         const serie::PowerTable table(row.x);
-        EXPECT_TRUE(
-            serie::identical(serie::power(row.x, static_cast<std::int32_t>(row.i)), row.expected))
-            << row.name;
+        EXPECT_TRUE(serie::identical(serie::power(row.x, row.i), row.expected)) << row.name;
         EXPECT_TRUE(serie::identical(table(row.i), row.expected)) << row.name << " from the table";
     }
     const serie::Extended twoTo512 = serie::toExtended(0x1p512);

@@ -77,8 +77,47 @@ check beyond-double 3 "" "Error: Introduzca un Nro Real" -- 1E309 1
 # Failures: the error box's text.
 check overflow 1 "" "Floating point overflow." -- -- -2 1025
 check overflow-two 1 "" "Floating point overflow." -- 2 1023
-# About 37.5 GB of text: more than the machine can give, so it fails at once.
-check out-of-memory 1 "" "Out of memory." -- 1 2147483647
+# The sum is known before the first byte: an overflow after many blocks'
+# worth of terms still prints nothing.
+check overflow-after-many-blocks 1 "" "Floating point overflow." -- 1.001 2000000
+
+# The series streams: the same bytes as the text written the plain way, over
+# many blocks, with the sum made first (|X| > 1) or beside the text.
+plain_series() { # BASE N
+    awk -v base="$1" -v n="$2" 'BEGIN { printf "%s^1", base; for (i = 2; i <= n; ++i) printf " + %s^%d", base, i; printf "\n" }'
+}
+for row in "1 1.00 300000" "-0.5 -0.50 300000" "1.0000001 1.00 200000"; do
+    read -r x base n <<<"$row"
+    want=$(plain_series "$base" "$n" | cksum)
+    got=$("$eval_bin" -- "$x" "$n" 2>"$err" | head -n 1 | cksum)
+    if [ "$got" = "$want" ] && [ ! -s "$err" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)) && echo "FAIL stream of X = $x, n = $n: cksum [$got], want [$want]"
+    fi
+done
+
+# About 37.5 GB of text: the first bytes come at once, and the reader's
+# going away ends the run by SIGPIPE (exit 141 in the shell), promptly.
+timeout 60 "$eval_bin" 1 2147483647 2>"$err" | head -c 100 >"$out"
+code=${PIPESTATUS[0]}
+first=$(cat "$out")
+if [ "$code" = 141 ] && [ "$first" = "$(plain_series 1.00 20 | head -c 100)" ] && [ ! -s "$err" ]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)) && echo "FAIL closed pipe: exit $code, [$first]"
+fi
+# With SIGPIPE ignored, the failed write ends it: exit 1 and one line.
+code=$(
+    trap '' PIPE
+    timeout 60 "$eval_bin" 1 2147483647 2>"$err" | head -c 100 >/dev/null
+    echo "${PIPESTATUS[0]}"
+)
+if [ "$code" = 1 ] && [ "$(wc -l <"$err")" = 1 ] && grep -q "cannot write" "$err"; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)) && echo "FAIL closed pipe with SIGPIPE ignored: exit $code, [$(cat "$err")]"
+fi
 
 # --help and --version: their text on standard output, exit 0; exit 1 when it
 # cannot be written.
@@ -164,7 +203,7 @@ done
 
 # A write that fails is a failure on every output path.
 if [ -w /dev/full ]; then
-    for args in "--help" "2.5 3"; do
+    for args in "--help" "2.5 3" "1 1000000"; do
         # shellcheck disable=SC2086
         "$eval_bin" $args >/dev/full 2>"$err"
         code=$?

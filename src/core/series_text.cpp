@@ -1,4 +1,4 @@
-#include "core/large_n/series_text.h"
+#include "core/series_text.h"
 
 #include "core/failure.h"
 
@@ -20,16 +20,15 @@ SeriesText::SeriesText(std::size_t size)
     , size_(size)
     , mapped_(0)
 {
-    const std::size_t wanted = size + kSlack;
-    if (wanted < kHugePage) {
-        data_ = new (std::nothrow) char[wanted];
+    if (size < kHugePage) {
+        data_ = new (std::nothrow) char[size];
         if (data_ == nullptr)
             throw Failure(FailureKind::OutOfMemory);
         return;
     }
     // Map one huge page more than needed and trim both ends, which leaves a
     // block that starts and ends on a 2 MiB boundary.
-    const std::size_t rounded = (wanted + kHugePage - 1) / kHugePage * kHugePage;
+    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
     const std::size_t mapped = rounded + kHugePage;
     void* region
         = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -1,4 +1,4 @@
-#include "core/large_n/series_length.h"
+#include "core/series_length.h"
 
 #include <algorithm>
 

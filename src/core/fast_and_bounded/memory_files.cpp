@@ -1,4 +1,4 @@
-#include "core/large_n/memory_files.h"
+#include "core/fast_and_bounded/memory_files.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "core/large_n/memory_budget.h"
+#include "core/fast_and_bounded/memory_budget.h"
 
-#include "core/large_n/memory_files.h"
+#include "core/fast_and_bounded/memory_files.h"
 
 #include <algorithm>
 #include <cstring>

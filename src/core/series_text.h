@@ -24,13 +24,9 @@ public:
     std::size_t size() const noexcept { return size_; }
     std::string_view view() const noexcept { return { data_, size_ }; }
 
-    // Bytes past the end that writers may scribble on, so that every term is
-    // written with a few fixed-size stores instead of exact-length copies.
-    static constexpr std::size_t kSlack = 64;
-
-    // What a block of `size` bytes may cost beyond them: the slack and the
-    // rounding up to whole 2 MiB pages.
-    static constexpr std::uint64_t kOverhead = kSlack + (std::uint64_t { 2 } << 20);
+    // What a block of `size` bytes may cost beyond them: the rounding up to
+    // whole 2 MiB pages.
+    static constexpr std::uint64_t kOverhead = std::uint64_t { 2 } << 20;
 
 private:
     char* data_;

@@ -1,8 +1,8 @@
-#include "core/large_n/out_of_memory.h"
+#include "core/fast_and_bounded/out_of_memory.h"
 
 #include "core/failure.h"
-#include "core/large_n/series_length.h"
-#include "core/large_n/sum_of_powers.h"
+#include "core/fast_and_bounded/sum_of_powers.h"
+#include "core/series_length.h"
 
 #include <cmath>
 

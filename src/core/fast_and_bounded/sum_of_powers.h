@@ -1,6 +1,6 @@
-// The running sum X^1 + X^2 + ... + X^count, each power by power()'s
+// The running sum X^1 + X^2 + ... + X^n, each power by power()'s
 // products and each step by addTerm, with the same bits as the plain loop
-// but much faster for large counts.
+// but much faster for large n.
 //
 // Exponents are taken in blocks that share all bits above the lowest few.
 // X^i multiplies the squares of X for the set bits of i, lowest bit first;
@@ -10,7 +10,7 @@
 // independent of each other, so only the running sum is a chain.
 #pragma once
 
-#include "core/large_n/extended_pair.h"
+#include "core/fast_and_bounded/extended_pair.h"
 #include "core/power.h"
 #include "core/running_sum.h"
 
@@ -28,9 +28,9 @@ namespace serie::detail {
 // of low products costs about as much to make as a term. From 4096 terms on
 // the table holds between a sixteenth and an eighth of them, and at most
 // 2^16 entries (1 MiB), where it still sits in the cache.
-inline unsigned lowBitsFor(std::uint32_t count) noexcept
+inline unsigned lowBitsFor(std::uint32_t n) noexcept
 {
-    return std::clamp(static_cast<int>(std::bit_width(count)) - 4, 8, 16);
+    return std::clamp(static_cast<int>(std::bit_width(n)) - 4, 8, 16);
 }
 
 // True when no term of magnitude up to `bound` can change `sum` any more:
@@ -136,22 +136,32 @@ double sumBlockOf(const Low* lowPart, std::uint32_t mask, const Factor* factors,
     }
 }
 
-// The sum of X^1 .. X^count, calling eachTerm(i) after step i. Throws
+// Never gives up: the sum runs to step n.
+struct RunToTheEnd {
+    bool operator()() const noexcept { return false; }
+};
+
+// The sum of X^1 .. X^n, calling eachTerm(i) after step i. Throws
 // Failure(FloatingPointOverflow) as addTerm does; the steps of the block in
-// which the sum left the double range may have run on, unseen.
-template <class EachTerm> double sumOfPowers(double x, std::uint32_t count, EachTerm eachTerm)
+// which the sum left the double range may have run on, unseen. `givenUp`
+// is asked once a block (at most 65536 steps), so that a sum nobody waits
+// for any more ends soon; what it then returns is a partial sum.
+template <class EachTerm, class GivenUp = RunToTheEnd>
+double sumOfPowers(double x, std::uint32_t n, EachTerm eachTerm, GivenUp givenUp = {})
 {
     double sum = 0.0;
     std::uint32_t i = 1;
     if (x != 0.0) { // zero terms leave +0 as it is
         const PowerTable squares(x);
-        const unsigned lowBits = lowBitsFor(count);
+        const unsigned lowBits = lowBitsFor(n);
         const std::uint32_t block = 1u << lowBits;
         const std::uint32_t mask = block - 1;
         const LowPowers lowPowers(squares, block);
         const bool converges = std::fabs(x) < 1.0;
 
-        for (std::uint32_t high = 0; i <= count; ++high) {
+        for (std::uint32_t high = 0; i <= n; ++high) {
+            if (givenUp())
+                return sum;
             if (converges && high > 0
                 && cannotChange(sum, squares.square(lowBits + std::bit_width(high) - 1)))
                 break;
@@ -168,7 +178,7 @@ template <class EachTerm> double sumOfPowers(double x, std::uint32_t count, Each
                 }
             }
             const auto last = static_cast<std::uint32_t>(
-                std::min<std::uint64_t>(count, (std::uint64_t { high } + 1) * block - 1));
+                std::min<std::uint64_t>(n, (std::uint64_t { high } + 1) * block - 1));
             if (lowPowers.pairs.empty())
                 sum = sumBlockOf(lowPowers.values.data(), mask, factors.data(), factorCount, i,
                     last, sum, eachTerm);
@@ -184,7 +194,7 @@ template <class EachTerm> double sumOfPowers(double x, std::uint32_t count, Each
             i = last + 1;
         }
     }
-    for (; i <= count; ++i)
+    for (; i <= n; ++i)
         eachTerm(i);
     return sum;
 }

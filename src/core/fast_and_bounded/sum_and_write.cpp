@@ -1,0 +1,160 @@
+#include "core/fast_and_bounded/sum_and_write.h"
+
+#include "core/fast_and_bounded/sum_of_powers.h"
+#include "core/term_writer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+namespace serie {
+namespace {
+
+using detail::sumOfPowers;
+
+double sumOnly(double x, std::uint32_t n)
+{
+    return sumOfPowers(x, n, [](std::uint32_t) {});
+}
+
+// The last exponent of a stretch of about `terms` terms from `first`, ending
+// just before a group of TermWriter::kGroup so that the next stretch starts
+// on one.
+std::uint32_t stretchEnd(std::uint32_t first, std::uint32_t terms, std::uint32_t n) noexcept
+{
+    const std::uint64_t end
+        = (std::uint64_t { first } / TermWriter::kGroup + terms / TermWriter::kGroup)
+            * TermWriter::kGroup
+        - 1;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(end, n));
+}
+
+// In stretches, so that a sum that overflowed stops the text soon.
+void writeAllTerms(
+    std::string_view base, std::uint32_t n, char* out, const std::atomic<bool>& abandoned) noexcept
+{
+    TermWriter writer(base);
+    for (std::uint32_t first = 1; first <= n;) {
+        if (abandoned.load(std::memory_order_relaxed))
+            return;
+        const std::uint32_t last = stretchEnd(first, 64 * TermWriter::kGroup, n);
+        out = writer.write(first, last, out);
+        first = last + 1;
+    }
+}
+
+// From this many terms on the text is written by a second thread while this
+// one works through the sum: neither waits for the other, and both are long
+// enough to pay for starting a thread.
+constexpr std::uint32_t kTermsForTwoThreads = 1u << 18;
+
+double sumThenWrite(double x, std::uint32_t n, std::string_view base, char* out)
+{
+    const double sum = sumOnly(x, n);
+    TermWriter(base).write(1, n, out);
+    return sum;
+}
+
+double sumWhileWriting(double x, std::uint32_t n, std::string_view base, char* out)
+{
+    std::atomic<bool> abandoned { false };
+    std::thread writer;
+    try {
+        writer = std::thread(writeAllTerms, base, n, out, std::cref(abandoned));
+    } catch (const std::system_error&) { // no thread to be had: one after the other
+        return sumThenWrite(x, n, base, out);
+    }
+    try {
+        const double sum = sumOnly(x, n);
+        writer.join();
+        return sum;
+    } catch (...) {
+        abandoned.store(true, std::memory_order_relaxed);
+        writer.join();
+        throw;
+    }
+}
+
+// Blocks of whole groups of terms, as many as surely fit in kStreamBlock.
+constexpr std::uint32_t kTermsPerBlock
+    = kStreamBlock / TermWriter::kLongestTerm / TermWriter::kGroup * TermWriter::kGroup;
+static_assert(kTermsPerBlock >= TermWriter::kGroup);
+
+// The terms through one buffer; false when `write` refused a block.
+bool streamAllTerms(std::string_view base, std::uint32_t n, char* buffer,
+    const std::function<bool(std::string_view)>& write)
+{
+    TermWriter writer(base);
+    for (std::uint32_t first = 1; first <= n;) {
+        const std::uint32_t last = stretchEnd(first, kTermsPerBlock, n);
+        const char* end = writer.write(first, last, buffer);
+        if (!write({ buffer, static_cast<std::size_t>(end - buffer) }))
+            return false;
+        first = last + 1;
+    }
+    return true;
+}
+
+// |X| <= 1: the text leaves from this thread while another sums. A stream
+// that ends early gives up the sum within a block of its steps.
+std::optional<double> streamWhileSumming(double x, std::uint32_t n, std::string_view base,
+    char* buffer, const std::function<bool(std::string_view)>& write)
+{
+    std::atomic<bool> givenUp { false };
+    double sum = 0.0;
+    std::exception_ptr failure;
+    std::thread summer;
+    try {
+        summer = std::thread([&] {
+            try {
+                sum = sumOfPowers(
+                    x, n, [](std::uint32_t) {},
+                    [&givenUp] { return givenUp.load(std::memory_order_relaxed); });
+            } catch (...) { // the tables' memory: handed to the caller below
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) { // no thread to be had: one after the other
+        sum = sumOnly(x, n);
+        if (!streamAllTerms(base, n, buffer, write))
+            return std::nullopt;
+        return sum;
+    }
+    const bool written = streamAllTerms(base, n, buffer, write);
+    if (!written)
+        givenUp.store(true, std::memory_order_relaxed);
+    summer.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!written)
+        return std::nullopt;
+    return sum;
+}
+
+} // namespace
+
+std::optional<double> sumAndStream(double x, std::uint32_t n, std::string_view base,
+    const std::function<bool(std::string_view)>& write)
+{
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamBlock);
+    if (std::fabs(x) <= 1.0 && n >= kTermsForTwoThreads)
+        return streamWhileSumming(x, n, base, buffer.get(), write);
+    // The sum first: an overflow must leave nothing written.
+    const double sum = sumOnly(x, n);
+    if (!streamAllTerms(base, n, buffer.get(), write))
+        return std::nullopt;
+    return sum;
+}
+
+double sumAndWrite(double x, std::uint32_t n, std::string_view base, char* out)
+{
+    return n >= kTermsForTwoThreads ? sumWhileWriting(x, n, base, out)
+                                    : sumThenWrite(x, n, base, out);
+}
+
+} // namespace serie
