@@ -8,7 +8,9 @@
 //   decimalSeparatorOfLocale("no_such")     -> '.'
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace serie {
 
@@ -28,14 +30,23 @@ struct LocaleEnvironment {
 
 LocaleEnvironment processLocaleEnvironment();
 
-// The locale that governs numbers: the environment's LC_ALL, else
-// `userLocale` (the one the user's settings name) when the system has it,
-// else LC_NUMERIC, else LANG; "C" when none is set.
+// The locale that governs numbers: the environment's LC_ALL, else the first
+// of `userLocales` (the ones the user's settings name, in the order they
+// count: the desktop's own Formats setting, then the settings file) that the
+// system has, else LC_NUMERIC, else LANG; "C" when none is set. An empty
+// user locale is no setting.
 //
-//   {LANG=en_US.UTF-8},   "de_DE.UTF-8"        -> "de_DE.UTF-8"
-//   {LC_ALL=en_US.UTF-8}, "de_DE.UTF-8"        -> "en_US.UTF-8"
-//   {LANG=de_DE.UTF-8},   "xx_NOWHERE.UTF-8"   -> "de_DE.UTF-8"
-//   {},                   ""                   -> "C"
+//   {LANG=en_US.UTF-8},   {"de_DE.UTF-8", "fr_FR.UTF-8"}   -> "de_DE.UTF-8"
+//   {LANG=en_US.UTF-8},   {"", "fr_FR.UTF-8"}              -> "fr_FR.UTF-8"
+//   {LANG=en_US.UTF-8},   {"xx_NOWHERE", "fr_FR.UTF-8"}    -> "fr_FR.UTF-8"
+//   {LC_ALL=en_US.UTF-8}, {"de_DE.UTF-8", "fr_FR.UTF-8"}   -> "en_US.UTF-8"
+//   {LC_NUMERIC=de_DE.UTF-8, LANG=en_US.UTF-8}, {"", ""}  -> "de_DE.UTF-8"
+//   {LANG=de_DE.UTF-8},   {"xx_NOWHERE.UTF-8"}             -> "de_DE.UTF-8"
+//   {},                   {}                               -> "C"
+std::string numericLocaleWithUserSettings(
+    const LocaleEnvironment& environment, std::initializer_list<std::string_view> userLocales);
+
+// The same with one user setting.
 std::string numericLocaleWithUserSetting(
     const LocaleEnvironment& environment, const std::string& userLocale);
 
