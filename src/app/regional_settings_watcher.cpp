@@ -124,9 +124,17 @@ RegionalSettingsWatcher::RegionalSettingsWatcher(QObject* parent)
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &RegionalSettingsWatcher::readAgain);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this,
         &RegionalSettingsWatcher::readAgain);
+    connect(&desktop_, &DesktopFormatsSetting::changed, this, &RegionalSettingsWatcher::readAgain);
     // Watching first: a change made while the file is read is seen later.
     watch();
-    separator_ = regionalDecimalSeparator(path_);
+    separator_ = readSeparator();
+}
+
+char RegionalSettingsWatcher::readSeparator() const
+{
+    return decimalSeparatorOfLocale(
+        serie::numericLocaleWithUserSettings(serie::processLocaleEnvironment(),
+            { desktop_.locale(), numericLocaleNameFromLocaleConf(readSettingsFile(path_)) }));
 }
 
 void RegionalSettingsWatcher::readAgain()
@@ -134,7 +142,7 @@ void RegionalSettingsWatcher::readAgain()
     // Anything in the watched folder may have changed; only a different
     // result of the rule is a change of the settings.
     watch();
-    const char separator = regionalDecimalSeparator(path_);
+    const char separator = readSeparator();
     if (separator == separator_)
         return;
     separator_ = separator;

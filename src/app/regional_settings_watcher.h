@@ -9,14 +9,18 @@
 //
 //   1. LC_ALL of the program's own environment, when set and not empty: the
 //      override for this one process.
-//   2. Else the locale the settings file names (LC_ALL, else LC_NUMERIC,
+//   2. Else the session desktop's own Formats setting, when it names a
+//      locale the system has (desktop_formats_setting.h: GNOME's GSettings,
+//      KDE Plasma's plasma-localerc), followed live as well.
+//   3. Else the locale the settings file names (LC_ALL, else LC_NUMERIC,
 //      else LANG inside it), when the system has that locale.
-//   3. Else LC_NUMERIC, else LANG of the environment; "C" when neither is set.
+//   4. Else LC_NUMERIC, else LANG of the environment; "C" when neither is set.
 //
 // The separator is that locale's when it is one byte, else '.'. The frame
 // hands it to the window, which passes it to every later conversion.
 #pragma once
 
+#include "app/desktop_formats_setting.h"
 #include "core/regional_settings.h"
 
 #include <QFileSystemWatcher>
@@ -98,12 +102,14 @@ private:
         bool operator==(const Identity&) const = default;
     };
 
+    char readSeparator() const;
     void readAgain();
     void watch();
     bool isWatched(const QString& path) const;
     bool keepWatching(const QString& path, const Identity& identity);
 
     QString path_;
+    DesktopFormatsSetting desktop_;
     char separator_ = '.';
     QFileSystemWatcher watcher_;
     QHash<QString, Identity> watched_;
