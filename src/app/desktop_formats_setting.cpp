@@ -1,6 +1,8 @@
 #include "app/desktop_formats_setting.h"
 
 #include "app/gnome_formats_setting.h"
+#include "app/kconfig_reader.h"
+#include "app/settings_file_follower.h"
 
 #include <cstdlib>
 
@@ -33,6 +35,12 @@ DesktopFormatsSetting::DesktopFormatsSetting(QObject* parent)
             &DesktopFormatsSetting::changed);
         break;
     case FormatsDesktop::Kde:
+        // KConfig writes the file anew and renames it over the old one; the
+        // follower sees that as any other change.
+        plasma_ = std::make_unique<SettingsFileFollower>(userConfigFilePath("plasma-localerc"));
+        connect(plasma_.get(), &SettingsFileFollower::contentsChanged, this,
+            &DesktopFormatsSetting::changed);
+        break;
     case FormatsDesktop::Other:
         break;
     }
@@ -44,6 +52,8 @@ std::string DesktopFormatsSetting::locale() const
 {
     if (gnome_)
         return gnome_->region();
+    if (plasma_)
+        return plasmaNumericLocale(plasma_->contents());
     return {};
 }
 

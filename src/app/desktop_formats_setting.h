@@ -17,6 +17,7 @@
 namespace serie::app {
 
 class GnomeFormatsSetting;
+class SettingsFileFollower;
 
 enum class FormatsDesktop { Other, Gnome, Kde };
 
@@ -49,6 +50,7 @@ signals:
 private:
     FormatsDesktop desktop_ = FormatsDesktop::Other;
     std::unique_ptr<GnomeFormatsSetting> gnome_;
+    std::unique_ptr<SettingsFileFollower> plasma_;
 };
 
 } // namespace serie::app

@@ -1,12 +1,34 @@
 #include "core/regional_settings.h"
 
+#include <array>
 #include <clocale>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 
 namespace serie {
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::string_view unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+        && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
 
 char decimalSeparatorOfLocale(const std::string& localeName) noexcept
 {
@@ -69,6 +91,30 @@ std::string numericLocaleWithUserSetting(
 std::string numericLocaleNameFromEnvironment()
 {
     return numericLocaleWithUserSetting(processLocaleEnvironment(), {});
+}
+
+std::string numericLocaleNameFromLocaleConf(std::string_view contents)
+{
+    constexpr std::array<std::string_view, 3> kPrecedence { "LC_ALL", "LC_NUMERIC", "LANG" };
+    std::array<std::string, 3> values;
+    while (!contents.empty()) {
+        const auto end = contents.find('\n');
+        const std::string_view line = trimmed(contents.substr(0, end));
+        contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
+        const auto equals = line.find('=');
+        if (line.empty() || line.front() == '#' || equals == std::string_view::npos)
+            continue;
+        const std::string_view key = trimmed(line.substr(0, equals));
+        for (std::size_t i = 0; i < kPrecedence.size(); ++i) {
+            if (key == kPrecedence[i])
+                values[i] = unquoted(trimmed(line.substr(equals + 1)));
+        }
+    }
+    for (const std::string& value : values) {
+        if (!value.empty())
+            return value;
+    }
+    return {};
 }
 
 } // namespace serie

@@ -30,11 +30,18 @@ struct LocaleEnvironment {
 
 LocaleEnvironment processLocaleEnvironment();
 
-// The locale that governs numbers: the environment's LC_ALL, else the first
-// of `userLocales` (the ones the user's settings name, in the order they
-// count: the desktop's own Formats setting, then the settings file) that the
-// system has, else LC_NUMERIC, else LANG; "C" when none is set. An empty
-// user locale is no setting.
+// The locale that governs numbers, the one rule for every source of the
+// separator:
+//
+//   1. LC_ALL of the program's own environment, when set and not empty: the
+//      override for this one process.
+//   2. Else the first of `userLocales`, the ones the user's regional settings
+//      name in the order they count (the session desktop's own Formats
+//      setting, then the settings file), that the system has. An empty one
+//      is no setting.
+//   3. Else LC_NUMERIC, else LANG of the environment; "C" when neither is set.
+//
+// The separator is then decimalSeparatorOfLocale of it.
 //
 //   {LANG=en_US.UTF-8},   {"de_DE.UTF-8", "fr_FR.UTF-8"}   -> "de_DE.UTF-8"
 //   {LANG=en_US.UTF-8},   {"", "fr_FR.UTF-8"}              -> "fr_FR.UTF-8"
@@ -52,5 +59,15 @@ std::string numericLocaleWithUserSetting(
 
 // The same for this process's environment and no user settings.
 std::string numericLocaleNameFromEnvironment();
+
+// The locale a locale.conf text (the per-user regional settings file) gives
+// numbers: LC_ALL, else LC_NUMERIC, else LANG, the last assignment of each
+// counting; empty when none is set. Blank lines and "#" comments are
+// skipped; values may be quoted.
+//
+//   "LANG=en_US.UTF-8\nLC_NUMERIC=de_DE.UTF-8\n" -> "de_DE.UTF-8"
+//   "LANG=\"es_ES.UTF-8\"\n"                      -> "es_ES.UTF-8"
+//   "# LANG=de_DE.UTF-8\n"                        -> ""
+std::string numericLocaleNameFromLocaleConf(std::string_view contents);
 
 } // namespace serie

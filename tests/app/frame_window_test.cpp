@@ -153,7 +153,6 @@ private slots:
     void separatorChangedWhileRunning()
     {
         // Start-up read German numbers from LANG (main below).
-        QCOMPARE(serie::app::readDecimalSeparator(), ',');
         frame()->handDecimalSeparatorTo(Form1);
         QCOMPARE(frame()->decimalSeparator(), ',');
         QVERIFY(calculate(QStringLiteral("1,5"), QStringLiteral("2")).isEmpty());
@@ -162,7 +161,7 @@ private slots:
 
         // The user switches numbers to English in the settings file, which a
         // settings tool writes by renaming a new file over the old one.
-        QSaveFile settings(serie::app::userLocaleConfPath());
+        QSaveFile settings(settingsFile());
         QVERIFY(settings.open(QIODevice::WriteOnly));
         settings.write("LANG=de_DE.UTF-8\nLC_NUMERIC=en_US.UTF-8\n");
         QVERIFY(settings.commit());
@@ -173,11 +172,17 @@ private slots:
         QVERIFY(calculate(QStringLiteral("1.5"), QStringLiteral("2")).isEmpty());
         QCOMPARE(label3(), QStringLiteral("1.50^1 + 1.50^2"));
         QCOMPARE(label4(), QStringLiteral("F(X) = 3.75"));
-        QVERIFY(QFile::remove(serie::app::userLocaleConfPath()));
+        QVERIFY(QFile::remove(settingsFile()));
         QTRY_COMPARE(frame()->decimalSeparator(), ',');
     }
 
 private:
+    static QString settingsFile()
+    {
+        return QFile::decodeName(
+            QByteArray::fromStdString(serie::app::userConfigFilePath("locale.conf")));
+    }
+
     static serie::app::FrameApplication* frame()
     {
         return static_cast<serie::app::FrameApplication*>(QCoreApplication::instance());

@@ -3,6 +3,7 @@
 // start-up and while the program runs, hostile kinds of file among them.
 // Every row ends with the separator the next conversion reads.
 #include "app/regional_settings_watcher.h"
+#include "app/settings_file_follower.h"
 #include "core/regional_settings.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,8 +32,8 @@
 
 namespace {
 
+using serie::LocaleEnvironment;
 using serie::app::kSettingsFileMaxBytes;
-using serie::app::LocaleEnvironment;
 
 // A reading that blocks (on a FIFO, a device) blocks the thread that runs the
 // event loop, so no check of this test could report it: the watchdog ends
@@ -84,10 +86,26 @@ struct Environment {
     QByteArray lcAll;
     QByteArray lcNumeric;
     QByteArray lang;
+    // Below the row's own temporary folder: HOME, and XDG_CONFIG_HOME (null:
+    // unset; relative: set as it is). The settings folder is the latter when
+    // it is set and absolute, else HOME's .config.
+    QByteArray home = "home";
+    QByteArray configHome = "parent/config";
+    bool configHomeAbsolute = true;
 };
 
-// Something done to the settings folder (which may not exist yet).
-using Action = std::function<void(const QString& folder)>;
+Environment placed(
+    Environment environment, const QByteArray& home, const QByteArray& configHome, bool absolute)
+{
+    environment.home = home;
+    environment.configHome = configHome;
+    environment.configHomeAbsolute = absolute;
+    return environment;
+}
+
+// Something done to the settings folder (which may not exist yet), named by
+// its bytes: a folder's name need not be text.
+using Action = std::function<void(const QByteArray& folder)>;
 
 struct Step {
     QByteArray name;
@@ -107,9 +125,38 @@ void setEnvironment(const char* name, const QByteArray& value)
         qputenv(name, value);
 }
 
-QByteArray entry(const QString& folder, const char* name = "locale.conf")
+QByteArray entry(const QByteArray& folder, const char* name = "locale.conf")
 {
-    return QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(name));
+    return folder + '/' + name;
+}
+
+// The folder `path` and those above it, where missing.
+void makePath(const QByteArray& path)
+{
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray folder = slash < 0 ? path : path.left(slash);
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+            QFAIL(folder + ": " + std::strerror(errno));
+        if (slash < 0)
+            return;
+    }
+}
+
+void writeFile(const QByteArray& path, const QByteArray& contents)
+{
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    QVERIFY2(file >= 0, path + ": " + std::strerror(errno));
+    const ssize_t written = ::write(file, contents.constData(), std::size_t(contents.size()));
+    ::close(file);
+    QCOMPARE(written, ssize_t(contents.size()));
+}
+
+void removeTree(const QByteArray& path)
+{
+    const auto remove
+        = [](const char* name, const struct stat*, int, FTW*) { return ::remove(name); };
+    QVERIFY2(::nftw(path.constData(), remove, 16, FTW_DEPTH | FTW_PHYS) == 0 || errno == ENOENT,
+        path + ": " + std::strerror(errno));
 }
 
 // Removes what is at the settings file's place, whatever it is.
@@ -139,45 +186,121 @@ Action nothing()
 // Written in place into a regular file (made, with its folders, if missing).
 Action writing(const QByteArray& contents, const char* name = "locale.conf")
 {
-    return [contents, name](const QString& folder) {
-        QVERIFY(QDir().mkpath(folder));
-        QFile file(QFile::decodeName(entry(folder, name)));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(contents), contents.size());
+    return [contents, name](const QByteArray& folder) {
+        const QByteArray path = entry(folder, name);
+        makePath(path.left(path.lastIndexOf('/')));
+        writeFile(path, contents);
     };
 }
 
 // As editors and settings tools do: a new file renamed over the old one.
-Action renamingOver(const QByteArray& contents)
+Action renamingOver(const QByteArray& contents, const char* name = "locale.conf")
 {
-    return [contents](const QString& folder) {
-        writing(contents, "locale.conf.new")(folder);
+    return [contents, name](const QByteArray& folder) {
+        const QByteArray path = entry(folder, name);
+        const QByteArray fresh = path + ".new";
+        makePath(path.left(path.lastIndexOf('/')));
+        writeFile(fresh, contents);
+        QVERIFY2(::rename(fresh.constData(), path.constData()) == 0, std::strerror(errno));
+    };
+}
+
+// The link `name` in the settings folder, or the settings folder itself when
+// `name` is empty, made to point at `target`, as `ln -sfn` does it: a new
+// link renamed over the old one.
+Action pointing(const char* name, const QByteArray& target)
+{
+    return [name, target](const QByteArray& folder) {
+        const QByteArray link = *name == '\0' ? folder : entry(folder, name);
+        const QByteArray fresh = link + ".new";
+        makePath(link.left(link.lastIndexOf('/')));
+        ::unlink(fresh.constData());
+        QVERIFY2(::symlink(target.constData(), fresh.constData()) == 0, std::strerror(errno));
+        QVERIFY2(::rename(fresh.constData(), link.constData()) == 0, std::strerror(errno));
+    };
+}
+
+// `act` done to the folder `name` beside the settings folder.
+Action beside(const char* name, const Action& act)
+{
+    return [name, act](
+               const QByteArray& folder) { act(folder.left(folder.lastIndexOf('/') + 1) + name); };
+}
+
+// `act` done to the settings folder with `suffix` added to its name.
+Action suffixed(const char* suffix, const Action& act)
+{
+    return [suffix, act](const QByteArray& folder) { act(folder + suffix); };
+}
+
+// The folder moved to its name with `suffix` added; `levels` 1 moves the
+// settings folder, 2 the one above it.
+Action movingAway(int levels, const char* suffix)
+{
+    return [levels, suffix](const QByteArray& folder) {
+        QByteArray moved = folder;
+        for (int level = 1; level < levels; ++level)
+            moved.truncate(moved.lastIndexOf('/'));
         QVERIFY2(
-            ::rename(entry(folder, "locale.conf.new").constData(), entry(folder).constData()) == 0,
-            std::strerror(errno));
+            ::rename(moved.constData(), (moved + suffix).constData()) == 0, std::strerror(errno));
+    };
+}
+
+Action together(const QList<Action>& actions)
+{
+    return [actions](const QByteArray& folder) {
+        for (const Action& act : actions) {
+            act(folder);
+            if (QTest::currentTestFailed())
+                return;
+        }
     };
 }
 
 Action removing(const char* name = "locale.conf")
 {
-    return [name](const QString& folder) { clear(entry(folder, name)); };
+    return [name](const QByteArray& folder) { clear(entry(folder, name)); };
 }
 
 Action makingFolder()
 {
-    return [](const QString& folder) { QVERIFY(QDir().mkpath(folder)); };
+    return [](const QByteArray& folder) { makePath(folder); };
 }
 
 Action changingMode(mode_t mode)
 {
-    return [mode](const QString& folder) {
-        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+    return [mode](const QByteArray& folder) { QCOMPARE(::chmod(folder.constData(), mode), 0); };
+}
+
+// Removes the settings folder's link, not what it points at.
+Action removingLink()
+{
+    return [](const QByteArray& folder) {
+        QVERIFY2(::unlink(folder.constData()) == 0, std::strerror(errno));
+    };
+}
+
+// de.conf reached through `links` links: locale.conf -> link<links> -> ...
+// -> link1 -> de.conf.
+Action chainOfLinks(int links)
+{
+    return [links](const QByteArray& folder) {
+        QByteArray previous = "de.conf";
+        for (int link = 1; link <= links; ++link) {
+            const QByteArray name = "link" + QByteArray::number(link);
+            QVERIFY2(
+                ::symlink(previous.constData(), entry(folder, name.constData()).constData()) == 0,
+                std::strerror(errno));
+            previous = name;
+        }
+        QVERIFY2(
+            ::symlink(previous.constData(), entry(folder).constData()) == 0, std::strerror(errno));
     };
 }
 
 Action removingFolder()
 {
-    return [](const QString& folder) { QVERIFY(QDir(folder).removeRecursively()); };
+    return [](const QByteArray& folder) { removeTree(folder); };
 }
 
 // Another program's hold on a file or folder, which keeps the removed one
@@ -195,7 +318,7 @@ struct Hold {
 
 Action holding(const std::shared_ptr<Hold>& hold, const char* name, const Action& then)
 {
-    return [hold, name, then](const QString& folder) {
+    return [hold, name, then](const QByteArray& folder) {
         hold->descriptor = ::open(entry(folder, name).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY2(hold->descriptor >= 0, std::strerror(errno));
         then(folder);
@@ -210,8 +333,8 @@ Action lettingGo(const std::shared_ptr<Hold>& hold)
 // What is at the settings file's place becomes what `make` makes.
 Action replacingWith(const std::function<int(const QByteArray& path)>& make)
 {
-    return [make](const QString& folder) {
-        QVERIFY(QDir().mkpath(folder));
+    return [make](const QByteArray& folder) {
+        makePath(folder);
         const QByteArray path = entry(folder);
         clear(path);
         QVERIFY2(make(path) == 0, std::strerror(errno));
@@ -351,8 +474,8 @@ private slots:
     {
         QFETCH(QByteArray, contents);
         QFETCH(QString, locale);
-        QCOMPARE(QString::fromStdString(
-                     serie::app::numericLocaleNameFromLocaleConf(contents.toStdString())),
+        QCOMPARE(
+            QString::fromStdString(serie::numericLocaleNameFromLocaleConf(contents.toStdString())),
             locale);
     }
 
@@ -402,8 +525,8 @@ private slots:
         QFETCH(QByteArray, settingsFile);
         QFETCH(QString, locale);
         QFETCH(char, separator);
-        const std::string name
-            = serie::app::numericLocaleName(environment, settingsFile.toStdString());
+        const std::string name = serie::numericLocaleWithUserSetting(
+            environment, serie::numericLocaleNameFromLocaleConf(settingsFile.toStdString()));
         QCOMPARE(QString::fromStdString(name), locale);
         QCOMPARE(serie::decimalSeparatorOfLocale(name), separator);
     }
@@ -468,9 +591,9 @@ private slots:
                 { "rewritten again", writing(kGerman), ',' } });
         row(
             "folder unreadable at start-up, made readable while running", english,
-            [](const QString& folder) {
+            [](const QByteArray& folder) {
                 writing(kGerman)(folder);
-                QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+                QCOMPARE(::chmod(folder.constData(), 0), 0);
             },
             '.',
             { { "made readable", changingMode(0700), ',' },
@@ -481,7 +604,7 @@ private slots:
         row("removed: back to the environment", english, writing(kGerman), ',',
             { { "removed", removing(), '.' } });
         row("a link to a regular file counts", english,
-            [](const QString& folder) {
+            [](const QByteArray& folder) {
                 writing(kGerman, "numbers.conf")(folder);
                 QCOMPARE(::symlink("numbers.conf", entry(folder).constData()), 0);
             },
@@ -509,15 +632,98 @@ private slots:
                 writing(kGerman), ',',
                 { { kind.name, replacingWith(kind.make), '.' },
                     { "a regular file again", replacingWith([](const QByteArray& path) {
-                         QFile file(QFile::decodeName(path));
-                         return file.open(QIODevice::WriteOnly)
-                                 && file.write(kGerman) == kGerman.size()
-                             ? 0
-                             : -1;
+                         writeFile(path, kGerman);
+                         return QTest::currentTestFailed() ? -1 : 0;
                      }),
                         ',' } },
                 kind.needs);
         }
+
+        // Links and moved folders, reached through XDG_CONFIG_HOME and again
+        // through HOME's .config. After each change of the way to the file,
+        // a write to where it led before changes nothing.
+        const QByteArray edited = kGerman + "# edited\n";
+        for (const bool throughHome : { false, true }) {
+            const Environment place = throughHome ? placed(english, "home", {}, true) : english;
+            const QByteArray how = throughHome ? " (HOME)" : " (XDG_CONFIG_HOME)";
+            row("settings folder a link, re-pointed" + how, place,
+                together({ beside("a", writing(kGerman)), beside("b", writing(kEnglish)),
+                    pointing("", "a") }),
+                ',',
+                { { "re-pointed at the English folder", pointing("", "b"), '.' },
+                    { "the folder it left rewritten", beside("a", writing(edited)), '.' },
+                    { "the folder it points at rewritten", writing(kGerman), ',' },
+                    { "the folder it left made English", beside("a", writing(kEnglish)), ',' },
+                    { "re-pointed back", pointing("", "a"), '.' },
+                    { "the link removed", removingLink(), '.' },
+                    { "a real folder made with the file", writing(kGerman), ',' } });
+            row("a chain of links across folders, the middle one re-pointed" + how, place,
+                together({ beside("data", writing(kGerman, "de.conf")),
+                    beside("data", writing(kEnglish, "en.conf")),
+                    beside("choice", pointing("current", "../data/de.conf")),
+                    pointing("locale.conf", "../choice/current") }),
+                ',',
+                { { "re-pointed at the English file",
+                      beside("choice", pointing("current", "../data/en.conf")), '.' },
+                    { "the file it left rewritten", beside("data", writing(edited, "de.conf")),
+                        '.' },
+                    { "the file it points at rewritten",
+                        beside("data", writing(kGerman, "en.conf")), ',' },
+                    { "the middle link replaced by a file",
+                        beside("choice",
+                            together({ removing("current"), writing(kEnglish, "current") })),
+                        '.' },
+                    { "the files it left rewritten",
+                        beside("data",
+                            together({ writing(kGerman, "en.conf"), writing(edited, "de.conf") })),
+                        '.' } });
+            row("a dangling link whose target appears later" + how, place,
+                pointing("locale.conf", "../later/numbers.conf"), '.',
+                { { "the target's folder made", beside("later", makingFolder()), '.' },
+                    { "the target written", beside("later", writing(kGerman, "numbers.conf")),
+                        ',' },
+                    { "the target removed", beside("later", removing("numbers.conf")), '.' },
+                    { "the target renamed into place",
+                        beside("later", renamingOver(kGerman, "numbers.conf")), ',' },
+                    { "the target's folder removed", beside("later", removingFolder()), '.' },
+                    { "made again with the target",
+                        beside("later", writing(kGerman, "numbers.conf")), ',' } });
+            row("settings folder moved away and made anew" + how, place, writing(kGerman), ',',
+                { { "moved away", movingAway(1, ".old"), '.' },
+                    { "the moved folder rewritten", suffixed(".old", writing(edited)), '.' },
+                    { "made anew with the file", writing(kGerman), ',' },
+                    { "the moved folder made English", suffixed(".old", writing(kEnglish)), ',' },
+                    { "the new file made English", writing(kEnglish), '.' } });
+            row("the folder above moved away and made anew" + how, place, writing(kGerman), ',',
+                { { "moved away", movingAway(2, ".old"), '.' },
+                    { "made anew with the file", writing(kGerman), ',' },
+                    { "rewritten in place", writing(kEnglish), '.' } });
+        }
+        row("a loop of links", english,
+            together(
+                { pointing("locale.conf", "loop.conf"), pointing("loop.conf", "locale.conf") }),
+            '.',
+            { { "the loop broken by a file",
+                together({ removing("loop.conf"), writing(kGerman, "loop.conf") }), ',' } });
+        row("a chain of 30 links, its far end re-pointed", english,
+            together(
+                { writing(kGerman, "de.conf"), writing(kEnglish, "en.conf"), chainOfLinks(30) }),
+            ',', { { "the far end re-pointed", pointing("link1", "en.conf"), '.' } });
+        row("a chain of more links than the system follows", english,
+            together({ writing(kGerman, "de.conf"), chainOfLinks(45) }), '.', {});
+
+        // A folder named in another encoding than UTF-8 (Latin-1's e acute).
+        row("HOME not UTF-8", placed(english, "caf\xE9", {}, true), writing(kGerman), ',',
+            { { "rewritten in place", writing(kEnglish), '.' },
+                { "folder removed", removingFolder(), '.' },
+                { "made again with the file", writing(kGerman), ',' } });
+        row("XDG_CONFIG_HOME not UTF-8", placed(english, "home", "caf\xE9/config", true),
+            writing(kGerman), ',',
+            { { "renamed over", renamingOver(kEnglish), '.' },
+                { "rewritten in place", writing(kGerman), ',' } });
+        row("a relative XDG_CONFIG_HOME does not count: HOME's .config",
+            placed(english, "home", "parent/config", false), writing(kGerman), ',',
+            { { "rewritten in place", writing(kEnglish), '.' } });
     }
 
     void settingsFile()
@@ -530,13 +736,25 @@ private slots:
         if (const QByteArray why = missing(needs); !why.isEmpty())
             QSKIP(why.constData());
 
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        const QString folder = home.filePath(QStringLiteral("parent/config"));
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        const QByteArray base = QFile::encodeName(temporary.path()) + '/';
+        // QTemporaryDir cannot remove what is named in another encoding.
+        const auto removed = qScopeGuard([&base] { removeTree(base.chopped(1)); });
+        const QByteArray configHome
+            = environment.configHome.isNull() || !environment.configHomeAbsolute
+            ? environment.configHome
+            : base + environment.configHome;
+        const QByteArray folder = environment.configHome.isNull() || !environment.configHomeAbsolute
+            ? base + environment.home + "/.config"
+            : base + environment.configHome;
+        makePath(base + environment.home);
         // An unreadable folder would outlive the row.
-        const auto readable
-            = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0700); });
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+        const auto readable = qScopeGuard([&folder] { ::chmod(folder.constData(), 0700); });
+        const QByteArray home = qgetenv("HOME");
+        const auto homeBack = qScopeGuard([&home] { setEnvironment("HOME", home); });
+        qputenv("HOME", base + environment.home);
+        setEnvironment("XDG_CONFIG_HOME", configHome);
         setEnvironment("LC_ALL", environment.lcAll);
         setEnvironment("LC_NUMERIC", environment.lcNumeric);
         setEnvironment("LANG", environment.lang);
@@ -548,7 +766,6 @@ private slots:
             atStartUp(folder);
             if (QTest::currentTestFailed())
                 return;
-            QCOMPARE(serie::app::readDecimalSeparator(), startUpSeparator);
             watcher.emplace();
             QCOMPARE(watcher->separator(), startUpSeparator);
         }
