@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -40,6 +41,12 @@ public:
             environment_.remove(QString::fromLatin1(name));
         environment_.insert(QStringLiteral("HOME"), root_.path());
         environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        // The compositor's socket is named relative to the runtime folder
+        // that is left behind here.
+        const QString display = environment_.value(QStringLiteral("WAYLAND_DISPLAY"));
+        if (!display.isEmpty() && !QDir::isAbsolutePath(display))
+            environment_.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                environment_.value(QStringLiteral("XDG_RUNTIME_DIR")) + QLatin1Char('/') + display);
         environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
         environment_.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
         bus_.setProcessEnvironment(environment_);
@@ -336,10 +343,13 @@ private slots:
         program.start(QStringLiteral(DESKTOP_FORMATS_PROBE), {});
         QVERIFY(program.waitForStarted(10000));
         const auto ended = [&program] {
+            if (program.state() == QProcess::NotRunning)
+                return;
             program.terminate();
             if (!program.waitForFinished(10000))
                 program.kill();
         };
+        const auto endedAnyway = qScopeGuard(ended);
         QList<char> separators;
         QByteArray dispatcher;
         const auto readLines = [&] {
