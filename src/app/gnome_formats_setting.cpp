@@ -5,7 +5,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace serie::app {
@@ -14,11 +18,42 @@ namespace {
 constexpr const char* kSchema = "org.gnome.system.locale";
 constexpr const char* kKey = "region";
 
+// Whether the file at `path` is missing or a regular file (through links).
+bool missingOrRegular(const std::string& path)
+{
+    struct stat status { };
+    return ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+
+// GSettings and dconf open their files with a plain open(), which waits for
+// a writer when the file is a FIFO: the schema files and the user's
+// database, where the user's own folders hold them, must be no such thing
+// for GSettings to be asked at all.
+bool filesOpenWithoutWaiting()
+{
+    std::vector<std::string> paths;
+    if (const char* folders = std::getenv("GSETTINGS_SCHEMA_DIR")) {
+        std::string_view rest = folders;
+        while (!rest.empty()) {
+            const auto colon = rest.find(':');
+            paths.push_back(std::string(rest.substr(0, colon)) + "/gschemas.compiled");
+            rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+        }
+    }
+    paths.push_back(std::string(g_get_user_data_dir()) + "/glib-2.0/schemas/gschemas.compiled");
+    for (const gchar* const* folder = g_get_system_data_dirs(); *folder != nullptr; ++folder)
+        paths.push_back(std::string(*folder) + "/glib-2.0/schemas/gschemas.compiled");
+    paths.push_back(std::string(g_get_user_config_dir()) + "/dconf/user");
+    return std::all_of(paths.begin(), paths.end(), missingOrRegular);
+}
+
 // The schema, when it is installed and has the key as a text; null else.
 // Looked up in the schema source first: asking GSettings for a schema it
 // does not know ends the program.
 GSettingsSchema* lookUpSchema()
 {
+    if (!filesOpenWithoutWaiting())
+        return nullptr;
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     if (source == nullptr)
         return nullptr;
@@ -150,6 +185,14 @@ void GnomeFormatsSetting::readAgain()
 {
     if (settings_->settings == nullptr)
         return;
+    // A changed database is opened anew at this reading.
+    if (!missingOrRegular(std::string(g_get_user_config_dir()) + "/dconf/user")) {
+        if (!region_.empty()) {
+            region_.clear();
+            emit regionChanged();
+        }
+        return;
+    }
     gchar* value = g_settings_get_string(settings_->settings, kKey);
     std::string region(value != nullptr ? value : "");
     g_free(value);

@@ -5,7 +5,9 @@
 //
 // No schema installed (no GNOME on the system), a schema without the key,
 // or a dconf that cannot be reached is no setting: region() stays empty and
-// nothing aborts. An empty region means "formats follow the language".
+// nothing aborts. So is a schema file or the user's dconf database that is
+// there but no regular file: GLib would wait on a FIFO for good. An empty
+// region means "formats follow the language".
 //
 // The notification comes through GLib's main context of this thread. Qt's
 // own event loop runs that context when Qt is built on GLib's loop (Debian's

@@ -264,6 +264,21 @@ private slots:
                 + Variables { { QStringLiteral("GSETTINGS_SCHEMA_DIR"), QStringLiteral("@empty") },
                     { QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("@empty") } },
             gnomeRegion(de), '.', { { "region French", gnomeRegion(fr), '.' } });
+        row("GNOME: dconf's database a FIFO", gnome,
+            all({ gnomeRegion(de),
+                [](const World& world) {
+                    const QByteArray path = QFile::encodeName(world.settingsFile("dconf/user"));
+                    QVERIFY(::unlink(path.constData()) == 0 && makeFifo(path) == 0);
+                } }),
+            '.', {});
+        row("GNOME: the user's schema file a FIFO", gnome,
+            all({ gnomeRegion(de),
+                [](const World& world) {
+                    const QString folder = world.path(".local/share/glib-2.0/schemas");
+                    QVERIFY(QDir().mkpath(folder));
+                    QVERIFY(makeFifo(QFile::encodeName(folder + "/gschemas.compiled")) == 0);
+                } }),
+            '.', {});
         row("GNOME: followed with Qt's own event loop (QT_NO_GLIB=1)",
             gnome + Variables { { QStringLiteral("QT_NO_GLIB"), QStringLiteral("1") } },
             gnomeRegion(de), ',',
