@@ -5,14 +5,8 @@
 namespace serie::app {
 
 RegionalSettingsWatcher::RegionalSettingsWatcher(QObject* parent)
-    : RegionalSettingsWatcher(nullptr, parent)
-{
-}
-
-RegionalSettingsWatcher::RegionalSettingsWatcher(
-    SettingsFileFollower::AddWatch addWatch, QObject* parent)
     : QObject(parent)
-    , localeConf_(userConfigFilePath("locale.conf"), addWatch)
+    , localeConf_(userConfigFilePath("locale.conf"))
     , separator_(separatorNow())
 {
     connect(&desktop_, &DesktopFormatsSetting::changed, this, &RegionalSettingsWatcher::update);

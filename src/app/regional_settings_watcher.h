@@ -24,9 +24,6 @@ class RegionalSettingsWatcher : public QObject {
 public:
     // Reads the separator now and follows the settings from then on.
     explicit RegionalSettingsWatcher(QObject* parent = nullptr);
-    // The same, with every settings file's watches asked for by `addWatch`.
-    explicit RegionalSettingsWatcher(
-        SettingsFileFollower::AddWatch addWatch, QObject* parent = nullptr);
 
     char separator() const { return separator_; }
 
@@ -37,7 +34,9 @@ signals:
     void decimalSeparatorChanged(char separator);
 
 private:
-    // The separator by the rule from every source as it is now.
+    // The separator by the rule from every source as it is now. A further
+    // source of the user's choice joins as a member whose change signal
+    // calls update(), and is consulted here.
     char separatorNow() const;
     void update();
 

@@ -35,12 +35,13 @@ namespace serie::app {
 inline constexpr std::size_t kSettingsFileMaxBytes = std::size_t { 64 } * 1024;
 
 // $XDG_CONFIG_HOME/<name> when that variable holds an absolute path, else
-// $HOME/.config/<name> (the user database's home when HOME is unset or not
-// absolute); joined from the variables' bytes as they are.
+// $HOME/.config/<name> (/.config/<name> when HOME is unset or not absolute,
+// as Qt takes the home folder then); joined from the variables' bytes as
+// they are.
 //
-//   XDG_CONFIG_HOME=/x/cfg           "locale.conf" -> "/x/cfg/locale.conf"
+//   XDG_CONFIG_HOME=/x/cfg            "locale.conf" -> "/x/cfg/locale.conf"
 //   XDG_CONFIG_HOME=cfg, HOME=/home/u "locale.conf" -> "/home/u/.config/locale.conf"
-//   HOME="/home/caf\xE9"             "locale.conf" -> "/home/caf\xE9/.config/locale.conf"
+//   HOME="/home/caf\xE9"              "locale.conf" -> "/home/caf\xE9/.config/locale.conf"
 std::string userConfigFilePath(std::string_view name);
 
 // Follows the file at one path. contents() is the file's text when the path

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -431,8 +432,36 @@ QList<char> separatorsOf(const QSignalSpy& spy)
     return separators;
 }
 
+// What the system answers the follower's requests for watches, in the rows
+// that make it refuse them: `error` for the requests `refuses` picks, until
+// `times` of them were refused (-1: for good).
+enum class Refused { Every, Folders, Files };
+struct Refusal {
+    int error = ENOSPC;
+    Refused refuses = Refused::Every;
+    int times = -1;
+};
+Refusal refusal;
+int refusedSoFar = 0;
+int watchesAskedFor = 0;
+
+int refusingAddWatch(int inotify, const char* path, std::uint32_t events)
+{
+    ++watchesAskedFor;
+    const bool folder = (events & IN_ONLYDIR) != 0;
+    const bool picked
+        = refusal.refuses == Refused::Every || (refusal.refuses == Refused::Folders) == folder;
+    if (picked && (refusal.times < 0 || refusedSoFar < refusal.times)) {
+        ++refusedSoFar;
+        errno = refusal.error;
+        return -1;
+    }
+    return ::inotify_add_watch(inotify, path, events);
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(Refusal)
 Q_DECLARE_METATYPE(Environment)
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Steps)
@@ -477,6 +506,111 @@ private slots:
         QCOMPARE(
             QString::fromStdString(serie::numericLocaleNameFromLocaleConf(contents.toStdString())),
             locale);
+    }
+
+    // Where the settings file is looked for, from the variables' bytes as
+    // they are.
+    void configFilePath_data()
+    {
+        QTest::addColumn<QByteArray>("home"); // null: unset
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("XDG_CONFIG_HOME")
+            << QByteArray("/home/u") << QByteArray("/x/cfg") << QByteArray("/x/cfg/locale.conf");
+        QTest::newRow("XDG_CONFIG_HOME ending in a slash")
+            << QByteArray("/home/u") << QByteArray("/x/cfg/") << QByteArray("/x/cfg/locale.conf");
+        QTest::newRow("XDG_CONFIG_HOME unset: HOME's .config")
+            << QByteArray("/home/u") << QByteArray() << QByteArray("/home/u/.config/locale.conf");
+        QTest::newRow("XDG_CONFIG_HOME empty: HOME's .config")
+            << QByteArray("/home/u") << QByteArray("") << QByteArray("/home/u/.config/locale.conf");
+        QTest::newRow("XDG_CONFIG_HOME relative: HOME's .config") << QByteArray(
+            "/home/u") << QByteArray("cfg") << QByteArray("/home/u/.config/locale.conf");
+        QTest::newRow("HOME not UTF-8") << QByteArray("/home/caf\xE9") << QByteArray()
+                                        << QByteArray("/home/caf\xE9/.config/locale.conf");
+        QTest::newRow("XDG_CONFIG_HOME not UTF-8")
+            << QByteArray("/home/u") << QByteArray("/x/\xFF\xFE/cfg")
+            << QByteArray("/x/\xFF\xFE/cfg/locale.conf");
+        QTest::newRow("HOME unset: the root's .config")
+            << QByteArray() << QByteArray() << QByteArray("/.config/locale.conf");
+        QTest::newRow("HOME relative: the root's .config")
+            << QByteArray("home/u") << QByteArray() << QByteArray("/.config/locale.conf");
+    }
+
+    void configFilePath()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QByteArray, configHome);
+        QFETCH(QByteArray, path);
+        const QByteArray homeBefore = qgetenv("HOME");
+        const QByteArray configHomeBefore = qgetenv("XDG_CONFIG_HOME");
+        const auto back = qScopeGuard([&] {
+            setEnvironment("HOME", homeBefore);
+            setEnvironment("XDG_CONFIG_HOME", configHomeBefore);
+        });
+        setEnvironment("HOME", home);
+        setEnvironment("XDG_CONFIG_HOME", configHome);
+        QCOMPARE(QByteArray::fromStdString(serie::app::userConfigFilePath("locale.conf")), path);
+    }
+
+    // When the system refuses a watch the follower needs, it looks every
+    // second instead, tries the watches again each time, and stops looking
+    // once it has them all.
+    void refusedWatches_data()
+    {
+        QTest::addColumn<Refusal>("refusal");
+        QTest::addColumn<bool>("pollingStays");
+        QTest::newRow("no watches left (ENOSPC)") << Refusal { ENOSPC, Refused::Every, -1 } << true;
+        QTest::newRow("no descriptors left (EMFILE)")
+            << Refusal { EMFILE, Refused::Every, -1 } << true;
+        QTest::newRow("the folders' watches refused")
+            << Refusal { ENOSPC, Refused::Folders, -1 } << true;
+        QTest::newRow("the file's watch refused") << Refusal { EACCES, Refused::Files, -1 } << true;
+        QTest::newRow("refused once, then granted")
+            << Refusal { ENOSPC, Refused::Every, 1 } << false;
+    }
+
+    void refusedWatches()
+    {
+        QFETCH(Refusal, refusal);
+        QFETCH(bool, pollingStays);
+        ::refusal = refusal;
+        refusedSoFar = 0;
+        watchesAskedFor = 0;
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        const QByteArray folder = QFile::encodeName(temporary.path()) + "/config";
+        writing(kGerman)(folder);
+
+        serie::app::SettingsFileFollower follower(entry(folder).toStdString(), refusingAddWatch);
+        QCOMPARE(QByteArray::fromStdString(follower.contents()), kGerman);
+        QVERIFY(follower.isPolling());
+        const int watchesPerTry = watchesAskedFor;
+        QVERIFY(watchesPerTry >= 2);
+
+        // Written in place with as many bytes: only the time stamps tell.
+        QSignalSpy changed(&follower, &serie::app::SettingsFileFollower::contentsChanged);
+        writing(kEnglish)(folder);
+        QTRY_COMPARE(QByteArray::fromStdString(follower.contents()), kEnglish);
+        renamingOver(kGerman)(folder);
+        QTRY_COMPARE(QByteArray::fromStdString(follower.contents()), kGerman);
+        removingFolder()(folder);
+        QTRY_VERIFY(follower.contents().empty());
+        writing(kEnglish)(folder);
+        QTRY_COMPARE(QByteArray::fromStdString(follower.contents()), kEnglish);
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(follower.isPolling(), pollingStays);
+
+        // Left alone for three seconds: about three tries, each a few stat
+        // calls and one request per watch, and nothing announced.
+        watchesAskedFor = 0;
+        QTest::qWait(3000);
+        QCOMPARE(changed.count(), 4);
+        if (pollingStays) {
+            QVERIFY2(watchesAskedFor >= 2 * watchesPerTry, "the watches are not tried again");
+            QVERIFY2(watchesAskedFor <= 5 * watchesPerTry, "looks more than about once a second");
+        } else {
+            QCOMPARE(watchesAskedFor, 0);
+        }
     }
 
     // The one rule, without files: the environment's LC_ALL, else what the
@@ -599,6 +733,15 @@ private slots:
             { { "made readable", changingMode(0700), ',' },
                 { "unreadable again", changingMode(0), '.' },
                 { "readable again", changingMode(0700), ',' },
+                { "rewritten in place", writing(kEnglish), '.' } },
+            Needs::PermissionChecks);
+        // Without read permission a folder cannot be watched, but what is in
+        // it can still be reached.
+        row("folder that can be searched but not read: looked at every second", english,
+            together({ writing(kGerman), changingMode(0300) }), ',',
+            { { "rewritten in place", writing(kEnglish), '.' },
+                { "renamed over", renamingOver(kGerman), ',' }, { "removed", removing(), '.' },
+                { "written", writing(kGerman), ',' }, { "made readable", changingMode(0700), ',' },
                 { "rewritten in place", writing(kEnglish), '.' } },
             Needs::PermissionChecks);
         row("removed: back to the environment", english, writing(kGerman), ',',
