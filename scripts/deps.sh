@@ -54,14 +54,15 @@ if [ "${1:-}" = build-dep ]; then
 fi
 
 common=(cmake make g++ pkg-config)
-gui=(qt6-base-dev libgl-dev libxkbcommon-dev)
+gui=(qt6-base-dev libgl-dev libxkbcommon-dev libglib2.0-dev)
 case "${1:-test}" in
 run) want=("${common[@]}" "${gui[@]}" qt6-wayland locales-all) ;;
 test)
     want=("${common[@]}" "${gui[@]}" libgtest-dev locales locales-all xvfb xauth openbox x11-utils
         libmpfr-dev libgmp-dev desktop-file-utils appstream clang xdotool groff-base
-        qt6-wayland weston libweston-10-dev dbus-daemon dbus-bin at-spi2-core
-        python3-pyatspi)
+        qt6-wayland weston libweston-10-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+        dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
+        libkf5config-bin)
     # The sanitizers' and fuzzers' run-time belongs to the clang installed.
     then=clang-runtime
     ;;

@@ -9,14 +9,15 @@ RegionalSettingsWatcher::RegionalSettingsWatcher(QObject* parent)
     , localeConf_(userConfigFilePath("locale.conf"))
     , separator_(separatorNow())
 {
+    connect(&desktop_, &DesktopFormatsSetting::changed, this, &RegionalSettingsWatcher::update);
     connect(&localeConf_, &SettingsFileFollower::contentsChanged, this,
         &RegionalSettingsWatcher::update);
 }
 
 char RegionalSettingsWatcher::separatorNow() const
 {
-    return decimalSeparatorOfLocale(numericLocaleWithUserSetting(
-        processLocaleEnvironment(), numericLocaleNameFromLocaleConf(localeConf_.contents())));
+    return decimalSeparatorOfLocale(numericLocaleWithUserSettings(processLocaleEnvironment(),
+        { desktop_.locale(), numericLocaleNameFromLocaleConf(localeConf_.contents()) }));
 }
 
 void RegionalSettingsWatcher::update()

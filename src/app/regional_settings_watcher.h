@@ -2,13 +2,16 @@
 // whenever those settings change while the program runs.
 //
 // Linux tells a running program nothing when the user changes them, so the
-// watcher follows where they are kept, the per-user settings file
-// $XDG_CONFIG_HOME/locale.conf (default ~/.config/locale.conf), and takes the
-// separator from what it names by the core's one rule (core/regional_settings.h).
+// watcher follows where they are kept: the session desktop's own Formats
+// setting (desktop_formats_setting.h: GNOME's GSettings, KDE Plasma's
+// plasma-localerc), then the per-user settings file
+// $XDG_CONFIG_HOME/locale.conf (default ~/.config/locale.conf); it takes the
+// separator from what they name by the core's one rule (core/regional_settings.h).
 // The frame hands the separator to the window, which passes it to every later
 // conversion.
 #pragma once
 
+#include "app/desktop_formats_setting.h"
 #include "app/settings_file_follower.h"
 
 #include <QObject>
@@ -37,6 +40,7 @@ private:
     char separatorNow() const;
     void update();
 
+    DesktopFormatsSetting desktop_;
     SettingsFileFollower localeConf_;
     char separator_ = '.';
 };

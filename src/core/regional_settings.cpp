@@ -77,18 +77,27 @@ LocaleEnvironment processLocaleEnvironment()
     return { value("LC_ALL"), value("LC_NUMERIC"), value("LANG") };
 }
 
-std::string numericLocaleWithUserSetting(
-    const LocaleEnvironment& environment, const std::string& userLocale)
+std::string numericLocaleWithUserSettings(
+    const LocaleEnvironment& environment, std::initializer_list<std::string_view> userLocales)
 {
     if (!environment.lcAll.empty())
         return environment.lcAll;
-    if (hasLocale(userLocale))
-        return userLocale;
+    for (const std::string_view userLocale : userLocales) {
+        std::string name(userLocale);
+        if (hasLocale(name))
+            return name;
+    }
     if (!environment.lcNumeric.empty())
         return environment.lcNumeric;
     if (!environment.lang.empty())
         return environment.lang;
     return "C";
+}
+
+std::string numericLocaleWithUserSetting(
+    const LocaleEnvironment& environment, const std::string& userLocale)
+{
+    return numericLocaleWithUserSettings(environment, { userLocale });
 }
 
 std::string numericLocaleNameFromEnvironment()

@@ -10,6 +10,7 @@
 //   no-break space (0xA0)                   -> '.'  (isUsableDecimalSeparator)
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -48,16 +49,25 @@ LocaleEnvironment processLocaleEnvironment();
 //
 //   1. LC_ALL of the program's own environment, when set and not empty: the
 //      override for this one process.
-//   2. Else `userLocale`, the one the user's regional settings name, when
-//      the system has that locale.
+//   2. Else the first of `userLocales`, the ones the user's regional settings
+//      name in the order they count (the session desktop's own Formats
+//      setting, then the settings file), that the system has. An empty one
+//      is no setting.
 //   3. Else LC_NUMERIC, else LANG of the environment; "C" when neither is set.
 //
 // The separator is then decimalSeparatorOfLocale of it.
 //
-//   {LANG=en_US.UTF-8},   "de_DE.UTF-8"        -> "de_DE.UTF-8"
-//   {LC_ALL=en_US.UTF-8}, "de_DE.UTF-8"        -> "en_US.UTF-8"
-//   {LANG=de_DE.UTF-8},   "xx_NOWHERE.UTF-8"   -> "de_DE.UTF-8"
-//   {},                   ""                   -> "C"
+//   {LANG=en_US.UTF-8},   {"de_DE.UTF-8", "fr_FR.UTF-8"}   -> "de_DE.UTF-8"
+//   {LANG=en_US.UTF-8},   {"", "fr_FR.UTF-8"}              -> "fr_FR.UTF-8"
+//   {LANG=en_US.UTF-8},   {"xx_NOWHERE", "fr_FR.UTF-8"}    -> "fr_FR.UTF-8"
+//   {LC_ALL=en_US.UTF-8}, {"de_DE.UTF-8", "fr_FR.UTF-8"}   -> "en_US.UTF-8"
+//   {LC_NUMERIC=de_DE.UTF-8, LANG=en_US.UTF-8}, {"", ""}  -> "de_DE.UTF-8"
+//   {LANG=de_DE.UTF-8},   {"xx_NOWHERE.UTF-8"}             -> "de_DE.UTF-8"
+//   {},                   {}                               -> "C"
+std::string numericLocaleWithUserSettings(
+    const LocaleEnvironment& environment, std::initializer_list<std::string_view> userLocales);
+
+// The same with one user setting.
 std::string numericLocaleWithUserSetting(
     const LocaleEnvironment& environment, const std::string& userLocale);
 

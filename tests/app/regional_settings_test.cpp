@@ -475,6 +475,10 @@ class RegionalSettingsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The desktop's own Formats setting has its own test; here no desktop
+    // session's setting counts.
+    void initTestCase() { qunsetenv("XDG_CURRENT_DESKTOP"); }
+
     void localeConf_data()
     {
         QTest::addColumn<QByteArray>("contents");

@@ -1,0 +1,59 @@
+// Prints the time from main() to the calculator window's first paint, in the
+// real frame with the real window, and closes the window there: one start-up
+// per process, since what the frame loads is loaded once per process.
+//
+//   serie-bench-startup          (under a display; scripts/bench-startup.sh)
+#include "app/frame_application.h"
+#include "app/main_block.h"
+#include "window/Unit1.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reports the first paint of the window it watches and closes that window.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(Clock::time_point start)
+        : start_(start)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            const double ms
+                = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+            std::printf("%.2f\n", ms);
+            std::fflush(stdout);
+            auto* window = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, window, [window] { window->close(); });
+        }
+        return false;
+    }
+
+private:
+    Clock::time_point start_;
+    bool seen_ = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const Clock::time_point start = Clock::now();
+    FirstPaint firstPaint(start);
+    return serie::app::runMainBlock(argc, argv, [&firstPaint](serie::app::FrameApplication& frame) {
+        auto* window = new TForm1;
+        frame.handDecimalSeparatorTo(window);
+        window->installEventFilter(&firstPaint);
+        return window;
+    });
+}
