@@ -1,5 +1,7 @@
 #include "app/kconfig_reader.h"
 
+#include "core/integer_text.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -15,17 +17,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // KConfig's escapes undone as KConfig undoes them, also the ones it never
@@ -65,8 +56,8 @@ std::string unescaped(std::string_view text)
             out += text[i];
             break;
         case 'x': {
-            const int high = i + 1 < text.size() ? hexDigit(text[i + 1]) : -1;
-            const int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
+            const int high = i + 1 < text.size() ? serie::hexDigitValue(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? serie::hexDigitValue(text[i + 2]) : -1;
             out += high >= 0 && low >= 0 ? static_cast<char>(high * 16 + low) : 'x';
             i = std::min(i + 2, text.size());
             break;

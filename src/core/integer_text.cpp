@@ -1,7 +1,6 @@
 #include "core/integer_text.h"
 
 namespace serie {
-namespace {
 
 int hexDigitValue(char c) noexcept
 {
@@ -13,6 +12,8 @@ int hexDigitValue(char c) noexcept
         return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 

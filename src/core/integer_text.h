@@ -24,4 +24,8 @@ namespace serie {
 
 std::optional<std::int32_t> parseInteger(std::string_view text) noexcept;
 
+// The value of one hexadecimal digit, whatever the locale: '7' -> 7,
+// 'b' -> 11, 'F' -> 15; -1 for anything else ('g', ' ', 0x80).
+int hexDigitValue(char c) noexcept;
+
 } // namespace serie
