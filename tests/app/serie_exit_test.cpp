@@ -164,14 +164,20 @@ QString targetOf(qint64 pid, int fd)
 }
 
 // Whether the process catches SIGTERM now (its handler is installed).
+// Only once the process is the program: between fork and exec the child is a
+// copy of this test, whose own handlers (Qt Test catches SIGTERM) would show.
 bool catchesTerm(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return false;
+    bool isTheProgram = false;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+        if (line.startsWith("Name:"))
+            isTheProgram = line.mid(5).trimmed() == "serie";
+        else if (line.startsWith("SigCgt:"))
+            return isTheProgram
+                && (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
     }
     return false;
 }
@@ -539,7 +545,9 @@ private slots:
         QVERIFY2(stormUntilEnded(pid, { SIGTERM }, 2000), "the program did not end");
         QVERIFY(serie.waitForFinished(60000));
         if (serie.exitStatus() == QProcess::CrashExit) {
-            QVERIFY2(fromTheStart, "ended by a signal once the handler was there");
+            QVERIFY2(fromTheStart,
+                qPrintable(QStringLiteral("ended by signal %1 once the handler was there")
+                               .arg(serie.exitCode())));
             QCOMPARE(serie.exitCode(), int(SIGTERM));
             qInfo("ended by SIGTERM itself: it came before the program's own code ran");
         } else {
