@@ -14,7 +14,7 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # What Debian's Qt and its libraries, built without sanitizers, still hold at exit.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-qt.supp}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan-qt.supp:print_suppressions=0}
 # The logout test's own session manager misses the program's exit now and then
 # when both run under the sanitizers; the default build runs it.
 # The Wayland-only tests run in the default build's Wayland stage.

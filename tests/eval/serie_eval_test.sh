@@ -11,11 +11,17 @@ trap 'rm -rf "$out" "$err" "$locales"' EXIT
 emulated=${SERIE_EVAL_UNDER_EMULATOR:-}
 
 passed=0 failed=0
+# The sanitizer build's options (its suppressions among them) survive the
+# emptied environment.
+sanitizer_env=()
+for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -n "${!var:-}" ] && sanitizer_env+=("$var=${!var}")
+done
 # check NAME EXIT STDOUT STDERR -- ARGS...   (env in SERIE_ENV, if any)
 check() {
     local name=$1 want_code=$2 want_out=$3 want_err=$4
     shift 5
-    env -i PATH="$PATH" ${SERIE_ENV:-} "$eval_bin" "$@" >"$out" 2>"$err"
+    env -i PATH="$PATH" "${sanitizer_env[@]}" ${SERIE_ENV:-} "$eval_bin" "$@" >"$out" 2>"$err"
     local code=$?
     local got_out got_err
     got_out=$(cat "$out") got_err=$(cat "$err")
