@@ -151,6 +151,15 @@ double sumOfPowers(double x, std::uint32_t n, EachTerm eachTerm, GivenUp givenUp
 {
     double sum = 0.0;
     std::uint32_t i = 1;
+    if (std::fabs(x) == 1.0) {
+        // Every product of 1 and -1 is exact, so every power is 1 or -1, and
+        // every partial sum is a whole number far inside a double's 53 bits:
+        // each step is exact, and the sum is known without taking them. Where
+        // the terms cancel, an exact zero is +0, as the steps would give.
+        for (; i <= n; ++i)
+            eachTerm(i);
+        return x > 0.0 ? static_cast<double>(n) : (n % 2 == 1 ? -1.0 : 0.0);
+    }
     if (x != 0.0) { // zero terms leave +0 as it is
         const PowerTable squares(x);
         const unsigned lowBits = lowBitsFor(n);
