@@ -1,6 +1,7 @@
 #include "core/fast_and_bounded/sum_and_write.h"
 
 #include "core/fast_and_bounded/sum_of_powers.h"
+#include "core/series_length.h"
 #include "core/term_writer.h"
 
 #include <algorithm>
@@ -34,19 +35,51 @@ std::uint32_t stretchEnd(std::uint32_t first, std::uint32_t terms, std::uint32_t
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(end, n));
 }
 
-// In stretches, so that a sum that overflowed stops the text soon.
-void writeAllTerms(
-    std::string_view base, std::uint32_t n, char* out, const std::atomic<bool>& abandoned) noexcept
-{
-    TermWriter writer(base);
-    for (std::uint32_t first = 1; first <= n;) {
-        if (abandoned.load(std::memory_order_relaxed))
-            return;
-        const std::uint32_t last = stretchEnd(first, 64 * TermWriter::kGroup, n);
-        out = writer.write(first, last, out);
-        first = last + 1;
+// The text in stretches of about a megabyte, taken in order by whoever is
+// free: the writing thread from the start, and the summing thread too once
+// its sum is done (at once for a sum that converges early or whose steps are
+// all exact), so that both processors then share the memory's work. Each
+// stretch starts on a group of TermWriter::kGroup exponents, at the offset
+// the closed-form length gives, so the stretches can be written in any order.
+class TextStretches {
+public:
+    TextStretches(std::string_view base, std::uint32_t n, char* out) noexcept
+        : base_(base)
+        , n_(n)
+        , out_(out)
+    {
     }
-}
+
+    // Writes stretches until none is left or the text is abandoned.
+    void writeSome() noexcept
+    {
+        TermWriter writer(base_);
+        for (;;) {
+            if (abandoned_.load(std::memory_order_relaxed))
+                return;
+            const std::uint64_t stretch = next_.fetch_add(1, std::memory_order_relaxed);
+            const std::uint64_t start = stretch * kTerms;
+            if (start > n_)
+                return;
+            const auto first = static_cast<std::uint32_t>(std::max<std::uint64_t>(start, 1));
+            const auto last
+                = static_cast<std::uint32_t>(std::min<std::uint64_t>(start + kTerms - 1, n_));
+            writer.write(first, last, out_ + seriesTextLength(base_.size(), first - 1));
+        }
+    }
+
+    // A sum that overflowed: the text is thrown away, so no more of it.
+    void abandon() noexcept { abandoned_.store(true, std::memory_order_relaxed); }
+
+private:
+    static constexpr std::uint64_t kTerms = 64 * TermWriter::kGroup;
+
+    std::string_view base_;
+    std::uint32_t n_;
+    char* out_;
+    std::atomic<std::uint64_t> next_ { 0 };
+    std::atomic<bool> abandoned_ { false };
+};
 
 // From this many terms on the text is written by a second thread while this
 // one works through the sum: neither waits for the other, and both are long
@@ -62,19 +95,20 @@ double sumThenWrite(double x, std::uint32_t n, std::string_view base, char* out)
 
 double sumWhileWriting(double x, std::uint32_t n, std::string_view base, char* out)
 {
-    std::atomic<bool> abandoned { false };
+    TextStretches text(base, n, out);
     std::thread writer;
     try {
-        writer = std::thread(writeAllTerms, base, n, out, std::cref(abandoned));
+        writer = std::thread([&text] { text.writeSome(); });
     } catch (const std::system_error&) { // no thread to be had: one after the other
         return sumThenWrite(x, n, base, out);
     }
     try {
         const double sum = sumOnly(x, n);
+        text.writeSome();
         writer.join();
         return sum;
     } catch (...) {
-        abandoned.store(true, std::memory_order_relaxed);
+        text.abandon();
         writer.join();
         throw;
     }

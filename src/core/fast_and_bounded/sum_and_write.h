@@ -1,7 +1,8 @@
 // The sum of X^1 ... X^n and the series' text: the one way every
 // calculation, whatever its n (1 included), is made. For short series the
 // sum comes first and then the text; for long ones a second thread writes
-// the text while this one sums, so that neither waits for the other.
+// the text while this one sums, so that neither waits for the other, and
+// this one helps with the rest of the text once its sum is done.
 #pragma once
 
 #include <cstddef>
