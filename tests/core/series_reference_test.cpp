@@ -53,10 +53,15 @@ TEST(SeriesMatchesPlainLoop, AcrossBasesAndBlockBoundaries)
 
 // Long enough that the text is written by a second thread while the sum is
 // worked out, including a sum that overflows while the text is being written.
+// Where the sum is over at once (X = 1 and -1) or early (0.5), both threads
+// write stretches of the text; past 10^6 one of them changes the exponents'
+// width inside it.
 TEST(SeriesMatchesPlainLoop, WithTheTextWrittenAlongside)
 {
     for (const double x : { 1.0, -1.0, 1.0000001, -0.999, 0.5, 1.003, -1.003 })
         expectSameAsPlainLoop(x, 300000);
+    for (const double x : { 1.0, -1.0, 0.5 })
+        expectSameAsPlainLoop(x, 1000001);
 }
 
 TEST(SeriesMatchesPlainLoop, AtOverflowBoundaries)
