@@ -5,24 +5,23 @@
 # first run on a machine whose memory is full of page cache, and the window.
 #
 #   scripts/bench.sh [serie-bench-large-n options]
-#   SERIE_BENCH_TREE=DIR scripts/bench.sh   times an existing build tree
-#                                           instead (another commit's)
+#   SERIE_BENCH_TREE="DIR..." scripts/bench.sh   times existing build trees
+#                                  instead, one after the other in one run
+#                                  (another commit's next to this one's)
 # SERIE_BENCH_FILL_CACHE=0 leaves out the page-cache run, which writes a
 # file as large as the memory available (under /var/tmp) and removes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
-tree=${SERIE_BENCH_TREE:-}
-if [ -z "$tree" ]; then
+trees=${SERIE_BENCH_TREE:-}
+if [ -z "$trees" ]; then
     scripts/deps.sh bench
     cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSERIE_BUILD_GUI=ON -DSERIE_BUILD_TESTS=OFF \
         -DSERIE_BUILD_BENCHMARKS=ON >/dev/null
     cmake --build build-bench -j "$jobs" >/dev/null
-    tree=build-bench
+    trees=build-bench
 fi
-eval_bin=$tree/src/eval/serie-eval
-once=$tree/bench/serie-bench-text-once
 
 # Milliseconds that a command takes, its output thrown away.
 time_ms() {
@@ -38,92 +37,111 @@ limit_kib=$((4 << 20))
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)," \
     "$(free -g | awk '/Mem:/ {print $2}') GiB, huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo unknown)"
-echo
-echo "-- evaluation against filling a fresh block of the same size (medians)"
-"$tree/bench/serie-bench-large-n" "$@"
 
-echo
-echo "-- peak memory of serie-eval X 10000000 > /dev/null"
-printf '%-5s %14s %14s %14s\n' X "text bytes" "peak bytes" "peak - text"
-for x in 1 0.5 -1; do
-    text=$( ("$eval_bin" "$x" 10000000 || true) | head -n 1 | wc -c)
-    text=$((text - 1))
-    peak_kib=$(/usr/bin/time -f '%M' "$eval_bin" "$x" 10000000 2>&1 >/dev/null | tail -n 1)
-    peak=$((peak_kib * 1024))
-    printf '%-5s %14d %14d %11.1f MiB\n' "$x" "$text" "$peak" "$(echo "($peak - $text) / 1048576" | bc -l)"
-done
-
-echo
-echo "-- whole processes, X = 1: the text in memory (the window's way) against filling a fresh"
-echo "   block of its size (2 MiB aligned, advised for huge pages); min of alternating runs"
-printf '%-11s %5s %12s %10s %10s %7s\n' n runs "text bytes" "eval ms" "fill ms" ratio
-for row in "10000000 9" "100000000 5"; do
-    read -r n runs <<<"$row"
-    bytes=$("$once" eval 1 "$n")
-    evals=() fills=()
-    for _ in $(seq 1 "$runs"); do
-        evals+=("$(time_ms "$once" eval 1 "$n")")
-        fills+=("$(time_ms "$once" fill "$bytes")")
-    done
-    e=$(min_of "${evals[@]}") f=$(min_of "${fills[@]}")
-    printf '%-11s %5s %12s %10.1f %10.1f %7.2f\n' "$n" "$runs" "$bytes" "$e" "$f" "$(echo "$e / $f" | bc -l)"
-done
-
-echo
-echo "-- serie-eval 1 100000000 > /dev/null (min of 3 runs)"
-runs=()
-for _ in 1 2 3; do runs+=("$(time_ms "$eval_bin" 1 100000000)"); done
-printf '%.1f ms\n' "$(min_of "${runs[@]}")"
-
-echo
-echo "-- serie-eval 1 1000000000 (about 17 GB of text), under a $((limit_kib >> 20)) GiB address-space limit"
-first=$(mktemp) err=$(mktemp)
-start=$EPOCHREALTIME
-(ulimit -v "$limit_kib" && exec "$eval_bin" 1 1000000000 2>"$err") |
-    { head -c 1 >/dev/null && echo "$EPOCHREALTIME" >"$first"; } || true
-if [ -s "$first" ] && [ ! -s "$err" ]; then
-    printf 'first byte after %.1f ms\n' "$(echo "($(cat "$first") - $start) * 1000" | bc -l)"
-else
-    echo "no first byte: $(cat "$err")"
-fi
-rm -f "$first" "$err"
-printf '%-11s %14s\n' n "peak bytes"
-for n in 10000000 1000000000; do
-    peak_kib=$( (ulimit -v "$limit_kib" && /usr/bin/time -f '%M' "$eval_bin" 1 "$n" 2>&1 >/dev/null || true) | tail -n 1)
-    printf '%-11s %14d\n' "$n" "$((peak_kib * 1024))"
-done
-
-if [ "${SERIE_BENCH_FILL_CACHE:-1}" != 0 ]; then
+# Every figure for the build tree $1; the rest of the arguments go to
+# serie-bench-large-n.
+figures() {
+    local tree=$1
+    shift
+    local source commit
+    source=$(sed -n "s/^CMAKE_HOME_DIRECTORY:INTERNAL=//p" "$tree/CMakeCache.txt" 2>/dev/null || true)
+    commit=$(git -C "${source:-.}" describe --always --dirty 2>/dev/null || echo unknown)
     echo
-    echo "-- memory full of page cache: a file as large as the memory available written under"
-    echo "   /var/tmp (and read back before each run), then the first run of each, X = 1, n = 100000000"
-    cache_file=$(mktemp /var/tmp/serie-bench-cache.XXXXXX)
-    trap 'rm -f "$cache_file"' EXIT
-    available_mib=$(awk '/MemAvailable/ {print int($2 / 1024)}' /proc/meminfo)
-    free_mib=$(df -m --output=avail /var/tmp | tail -n 1)
-    if [ "$free_mib" -gt $((available_mib + 4096)) ]; then
-        dd if=/dev/zero of="$cache_file" bs=1M count="$available_mib" status=none
-        bytes=$("$once" eval 1 100000000)
-        for way in "eval 1 100000000" "fill $bytes huge" "fill $bytes plain"; do
-            cat "$cache_file" >/dev/null
-            printf 'cached %6d MiB, free %6d MiB; ' "$(awk '/^Cached/ {print int($2 / 1024)}' /proc/meminfo)" \
-                "$(awk '/MemFree/ {print int($2 / 1024)}' /proc/meminfo)"
-            # shellcheck disable=SC2086
-            /usr/bin/time -f "%e s wall, %S s system: $way" "$once" $way 2>&1 >/dev/null | tail -n 1
+    echo "######## $tree (source $commit)"
+    eval_bin=$tree/src/eval/serie-eval
+    once=$tree/bench/serie-bench-text-once
+    echo
+    echo "-- evaluation against filling a fresh block of the same size (medians)"
+    "$tree/bench/serie-bench-large-n" "$@"
+
+    echo
+    echo "-- peak memory of serie-eval X 10000000 > /dev/null"
+    printf '%-5s %14s %14s\n' X "text bytes" "peak bytes"
+    for x in 1 0.5 -1; do
+        text=$( ("$eval_bin" "$x" 10000000 || true) | head -n 1 | wc -c)
+        text=$((text - 1))
+        peak_kib=$(/usr/bin/time -f '%M' "$eval_bin" "$x" 10000000 2>&1 >/dev/null | tail -n 1)
+        printf '%-5s %14d %14d\n' "$x" "$text" "$((peak_kib * 1024))"
+    done
+
+    echo
+    echo "-- whole processes: the text in memory (the window's way) against filling a fresh block"
+    echo "   of its size (2 MiB aligned, advised for huge pages); min of alternating runs. X = 1 is"
+    echo "   the measure; X = 1.0000001, whose every step must be taken, shows the sum's own pace"
+    printf '%-10s %-11s %5s %12s %10s %10s %7s\n' X n runs "text bytes" "eval ms" "fill ms" ratio
+    for row in "1 10000000 9" "1 100000000 5" "1.0000001 10000000 9" "1.0000001 100000000 5"; do
+        read -r x n runs <<<"$row"
+        bytes=$("$once" eval "$x" "$n")
+        evals=() fills=()
+        for _ in $(seq 1 "$runs"); do
+            evals+=("$(time_ms "$once" eval "$x" "$n")")
+            fills+=("$(time_ms "$once" fill "$bytes")")
         done
+        e=$(min_of "${evals[@]}") f=$(min_of "${fills[@]}")
+        printf '%-10s %-11s %5s %12s %10.1f %10.1f %7.2f\n' "$x" "$n" "$runs" "$bytes" "$e" "$f" \
+            "$(echo "$e / $f" | bc -l)"
+    done
+
+    echo
+    echo "-- serie-eval 1 100000000 > /dev/null (min of 3 runs)"
+    runs=()
+    for _ in 1 2 3; do runs+=("$(time_ms "$eval_bin" 1 100000000)"); done
+    printf '%.1f ms\n' "$(min_of "${runs[@]}")"
+
+    echo
+    echo "-- serie-eval 1 1000000000 (about 17 GB of text), under a $((limit_kib >> 20)) GiB address-space limit"
+    first=$(mktemp) err=$(mktemp)
+    start=$EPOCHREALTIME
+    (ulimit -v "$limit_kib" && exec "$eval_bin" 1 1000000000 2>"$err") |
+        { head -c 1 >/dev/null && echo "$EPOCHREALTIME" >"$first"; } || true
+    if [ -s "$first" ] && [ ! -s "$err" ]; then
+        printf 'first byte after %.1f ms\n' "$(echo "($(cat "$first") - $start) * 1000" | bc -l)"
     else
-        echo "skipped: $free_mib MiB free under /var/tmp, $available_mib MiB of memory available"
+        echo "no first byte: $(cat "$err")"
     fi
-    rm -f "$cache_file"
-fi
+    rm -f "$first" "$err"
+    printf '%-11s %14s\n' n "peak bytes"
+    for n in 10000000 1000000000; do
+        peak_kib=$( (ulimit -v "$limit_kib" && /usr/bin/time -f '%M' "$eval_bin" 1 "$n" 2>&1 >/dev/null || true) | tail -n 1)
+        printf '%-11s %14d\n' "$n" "$((peak_kib * 1024))"
+    done
 
-echo
-echo "-- X = 1, n = 2147483647 (about 37.5 GB of text), the first 100 bytes"
-start=$(date +%s.%N)
-("$eval_bin" 1 2147483647 || true) | head -c 100
-echo
-echo "answered in $(echo "$(date +%s.%N) - $start" | bc -l | cut -c1-5) s"
+    if [ "${SERIE_BENCH_FILL_CACHE:-1}" != 0 ]; then
+        echo
+        echo "-- memory full of page cache: a file as large as the memory available written under"
+        echo "   /var/tmp (and read back before each run), then the first run of each, X = 1, n = 100000000"
+        cache_file=$(mktemp /var/tmp/serie-bench-cache.XXXXXX)
+        trap 'rm -f "$cache_file"' EXIT
+        available_mib=$(awk '/MemAvailable/ {print int($2 / 1024)}' /proc/meminfo)
+        free_mib=$(df -m --output=avail /var/tmp | tail -n 1)
+        if [ "$free_mib" -gt $((available_mib + 4096)) ]; then
+            dd if=/dev/zero of="$cache_file" bs=1M count="$available_mib" status=none
+            bytes=$("$once" eval 1 100000000)
+            for way in "eval 1 100000000" "fill $bytes huge" "fill $bytes plain"; do
+                cat "$cache_file" >/dev/null
+                printf 'cached %6d MiB, free %6d MiB; ' "$(awk '/^Cached/ {print int($2 / 1024)}' /proc/meminfo)" \
+                    "$(awk '/MemFree/ {print int($2 / 1024)}' /proc/meminfo)"
+                # shellcheck disable=SC2086
+                /usr/bin/time -f "%e s wall, %S s system: $way" "$once" $way 2>&1 >/dev/null | tail -n 1
+            done
+        else
+            echo "skipped: $free_mib MiB free under /var/tmp, $available_mib MiB of memory available"
+        fi
+        rm -f "$cache_file"
+    fi
 
-echo
-echo "-- the window: click on Calcular to both labels painted, X = 1, n = 10000000"
-scripts/with-display.sh "$tree/bench/serie-bench-window" 10000000 2>/dev/null
+    echo
+    echo "-- X = 1, n = 2147483647 (about 37.5 GB of text), the first 100 bytes"
+    start=$(date +%s.%N)
+    ("$eval_bin" 1 2147483647 || true) | head -c 100
+    echo
+    echo "answered in $(echo "$(date +%s.%N) - $start" | bc -l | cut -c1-5) s"
+
+    echo
+    echo "-- the window: click on Calcular to both labels painted, X = 1, n = 10000000"
+    scripts/with-display.sh "$tree/bench/serie-bench-window" 10000000 2>/dev/null
+}
+
+for tree in $trees; do
+    figures "$tree" "$@"
+done
