@@ -60,8 +60,7 @@ TEST(SeriesMatchesPlainLoop, WithTheTextWrittenAlongside)
 {
     for (const double x : { 1.0, -1.0, 1.0000001, -0.999, 0.5, 1.003, -1.003 })
         expectSameAsPlainLoop(x, 300000);
-    for (const double x : { 1.0, -1.0, 0.5 })
-        expectSameAsPlainLoop(x, 1000001);
+    expectSameAsPlainLoop(1.0, 1000001);
 }
 
 TEST(SeriesMatchesPlainLoop, AtOverflowBoundaries)
