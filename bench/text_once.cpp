@@ -4,19 +4,28 @@
 //
 //   serie-bench-text-once eval X N          prints the text's length in bytes
 //   serie-bench-text-once fill BYTES [huge|plain]
+//   serie-bench-text-once write BYTES       writes BYTES spaces to standard
+//                                           output through one 256 KiB buffer
+//
+// "write" is a stream's own limit: the system calls and the copies of
+// serie-eval's output, with nothing to compute.
 //
 // "huge" (the default) maps the block aligned to 2 MiB and advised for huge
 // pages, the fastest way to have fresh memory when the kernel has huge pages
 // free; "plain" leaves the pages to the kernel's default, which never waits
 // for it to compact memory.
+#include "core/fast_and_bounded/sum_and_write.h"
 #include "core/numeric_environment.h"
 #include "core/series.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -41,6 +50,19 @@ int fill(std::size_t bytes, bool huge)
     return 0;
 }
 
+int write(std::size_t bytes)
+{
+    std::vector<char> buffer(serie::kStreamBlock, ' ');
+    while (bytes > 0) {
+        const std::size_t size = std::min(bytes, buffer.size());
+        const ssize_t written = ::write(STDOUT_FILENO, buffer.data(), size);
+        if (written <= 0)
+            return 1;
+        bytes -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,6 +77,9 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::string_view(argv[1]) == "fill")
         return fill(
             std::strtoull(argv[2], nullptr, 10), argc < 4 || std::string_view(argv[3]) != "plain");
-    std::fprintf(stderr, "usage: serie-bench-text-once eval X N | fill BYTES [huge|plain]\n");
+    if (argc >= 3 && std::string_view(argv[1]) == "write")
+        return write(std::strtoull(argv[2], nullptr, 10));
+    std::fprintf(
+        stderr, "usage: serie-bench-text-once eval X N | fill BYTES [huge|plain] | write BYTES\n");
     return 2;
 }

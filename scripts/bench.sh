@@ -83,25 +83,43 @@ figures() {
     done
 
     echo
-    echo "-- serie-eval 1 100000000 > /dev/null (min of 3 runs)"
-    runs=()
-    for _ in 1 2 3; do runs+=("$(time_ms "$eval_bin" 1 100000000)"); done
-    printf '%.1f ms\n' "$(min_of "${runs[@]}")"
+    echo "-- serie-eval to /dev/null, X = 1, n = 100000000, against writing as many bytes from one"
+    echo "   256 KiB buffer (serie-bench-text-once write); min of 3 alternating runs"
+    bytes=$("$once" eval 1 100000000)
+    evals=() writes=()
+    for _ in 1 2 3; do
+        evals+=("$(time_ms "$eval_bin" 1 100000000)")
+        writes+=("$(time_ms "$once" write "$bytes")")
+    done
+    e=$(min_of "${evals[@]}") w=$(min_of "${writes[@]}")
+    printf '%.1f ms against %.1f ms: %.2f\n' "$e" "$w" "$(echo "$e / $w" | bc -l)"
 
     echo
-    echo "-- serie-eval 1 1000000000 (about 17 GB of text), under a $((limit_kib >> 20)) GiB address-space limit"
-    first=$(mktemp) err=$(mktemp)
-    start=$EPOCHREALTIME
-    (ulimit -v "$limit_kib" && exec "$eval_bin" 1 1000000000 2>"$err") |
-        { head -c 1 >/dev/null && echo "$EPOCHREALTIME" >"$first"; } || true
-    if [ -s "$first" ] && [ ! -s "$err" ]; then
-        printf 'first byte after %.1f ms\n' "$(echo "($(cat "$first") - $start) * 1000" | bc -l)"
-    else
-        echo "no first byte: $(cat "$err")"
-    fi
-    rm -f "$first" "$err"
+    echo "-- serie-eval 1 1000000000 (about 17 GB of text), under a $((limit_kib >> 20)) GiB address-space limit,"
+    echo "   against serie-eval 1 1, the command's own start and end (min of 3 runs)"
+    # Milliseconds to the first byte of "serie-eval 1 N", or nothing.
+    first_byte_ms() {
+        local first err start
+        first=$(mktemp) err=$(mktemp)
+        start=$EPOCHREALTIME
+        (ulimit -v "$limit_kib" && exec "$eval_bin" 1 "$1" 2>"$err") |
+            { head -c 1 >/dev/null && echo "$EPOCHREALTIME" >"$first"; } || true
+        if [ -s "$first" ] && [ ! -s "$err" ]; then
+            echo "($(cat "$first") - $start) * 1000" | bc -l
+        else
+            echo "no first byte: $(cat "$err")" >&2
+            echo nan
+        fi
+        rm -f "$first" "$err"
+    }
+    firsts=() ones=()
+    for _ in 1 2 3; do
+        firsts+=("$(first_byte_ms 1000000000)")
+        ones+=("$(first_byte_ms 1)")
+    done
+    printf 'first byte after %.1f ms, against %.1f ms\n' "$(min_of "${firsts[@]}")" "$(min_of "${ones[@]}")"
     printf '%-11s %14s\n' n "peak bytes"
-    for n in 10000000 1000000000; do
+    for n in 1 10000000 1000000000; do
         peak_kib=$( (ulimit -v "$limit_kib" && /usr/bin/time -f '%M' "$eval_bin" 1 "$n" 2>&1 >/dev/null || true) | tail -n 1)
         printf '%-11s %14d\n' "$n" "$((peak_kib * 1024))"
     done
