@@ -68,7 +68,7 @@ void failForMemory(double x, std::uint32_t n, std::size_t baseLength, std::uint6
     case Overflow::Certain:
         throw Failure(FailureKind::FloatingPointOverflow);
     case Overflow::Unknown: // only the sum itself can tell
-        detail::sumOfPowers(x, fit, [](std::uint32_t) {});
+        detail::sumOfPowers(x, fit);
         break;
     case Overflow::Never:
         break;

@@ -18,10 +18,7 @@ namespace {
 
 using detail::sumOfPowers;
 
-double sumOnly(double x, std::uint32_t n)
-{
-    return sumOfPowers(x, n, [](std::uint32_t) {});
-}
+double sumOnly(double x, std::uint32_t n) { return sumOfPowers(x, n); }
 
 // The last exponent of a stretch of about `terms` terms from `first`, ending
 // just before a group of TermWriter::kGroup so that the next stretch starts
@@ -147,8 +144,7 @@ std::optional<double> streamWhileSumming(double x, std::uint32_t n, std::string_
         summer = std::thread([&] {
             try {
                 sum = sumOfPowers(
-                    x, n, [](std::uint32_t) {},
-                    [&givenUp] { return givenUp.load(std::memory_order_relaxed); });
+                    x, n, [&givenUp] { return givenUp.load(std::memory_order_relaxed); });
             } catch (...) { // the tables' memory: handed to the caller below
                 failure = std::current_exception();
             }

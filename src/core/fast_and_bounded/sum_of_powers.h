@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/fast_and_bounded/extended_pair.h"
+#include "core/fast_and_bounded/pair_block_x87.h"
 #include "core/power.h"
 #include "core/running_sum.h"
 
@@ -92,10 +93,9 @@ private:
 // factors. With the factor count fixed at compile time the products unroll
 // and the factors stay in registers. Unchecked: returns an infinite or NaN
 // sum when the double range was left on the way.
-template <std::size_t Count, class Low, class Factor, class EachTerm>
+template <std::size_t Count, class Low, class Factor>
 double sumBlock(const Low* lowPart, std::uint32_t mask, const Factor* blockFactors,
-    std::size_t factorCount, std::uint32_t first, std::uint32_t last, double sum,
-    EachTerm& eachTerm)
+    std::size_t factorCount, std::uint32_t first, std::uint32_t last, double sum)
 {
     std::array<Factor, Count == 0 ? 1 : Count> factors;
     for (std::size_t f = 0; f < Count; ++f)
@@ -111,28 +111,26 @@ double sumBlock(const Low* lowPart, std::uint32_t mask, const Factor* blockFacto
                 term = multiply(term, load(blockFactors[f]));
         }
         sum = addTermUnchecked(sum, term);
-        eachTerm(i);
         if (i == last)
             return sum;
     }
 }
 
-template <class Low, class Factor, class EachTerm>
+template <class Low, class Factor>
 double sumBlockOf(const Low* lowPart, std::uint32_t mask, const Factor* factors,
-    std::size_t factorCount, std::uint32_t first, std::uint32_t last, double sum,
-    EachTerm& eachTerm)
+    std::size_t factorCount, std::uint32_t first, std::uint32_t last, double sum)
 {
     switch (factorCount) {
     case 1:
-        return sumBlock<1>(lowPart, mask, factors, 1, first, last, sum, eachTerm);
+        return sumBlock<1>(lowPart, mask, factors, 1, first, last, sum);
     case 2:
-        return sumBlock<2>(lowPart, mask, factors, 2, first, last, sum, eachTerm);
+        return sumBlock<2>(lowPart, mask, factors, 2, first, last, sum);
     case 3:
-        return sumBlock<3>(lowPart, mask, factors, 3, first, last, sum, eachTerm);
+        return sumBlock<3>(lowPart, mask, factors, 3, first, last, sum);
     case 4:
-        return sumBlock<4>(lowPart, mask, factors, 4, first, last, sum, eachTerm);
+        return sumBlock<4>(lowPart, mask, factors, 4, first, last, sum);
     default: // the loop over a runtime count covers zero factors too
-        return sumBlock<0>(lowPart, mask, factors, factorCount, first, last, sum, eachTerm);
+        return sumBlock<0>(lowPart, mask, factors, factorCount, first, last, sum);
     }
 }
 
@@ -141,13 +139,13 @@ struct RunToTheEnd {
     bool operator()() const noexcept { return false; }
 };
 
-// The sum of X^1 .. X^n, calling eachTerm(i) after step i. Throws
+// The sum of X^1 .. X^n. Throws
 // Failure(FloatingPointOverflow) as addTerm does; the steps of the block in
 // which the sum left the double range may have run on, unseen. `givenUp`
 // is asked once a block (at most 65536 steps), so that a sum nobody waits
 // for any more ends soon; what it then returns is a partial sum.
-template <class EachTerm, class GivenUp = RunToTheEnd>
-double sumOfPowers(double x, std::uint32_t n, EachTerm eachTerm, GivenUp givenUp = {})
+template <class GivenUp = RunToTheEnd>
+double sumOfPowers(double x, std::uint32_t n, GivenUp givenUp = {})
 {
     double sum = 0.0;
     std::uint32_t i = 1;
@@ -156,8 +154,6 @@ double sumOfPowers(double x, std::uint32_t n, EachTerm eachTerm, GivenUp givenUp
         // every partial sum is a whole number far inside a double's 53 bits:
         // each step is exact, and the sum is known without taking them. Where
         // the terms cancel, an exact zero is +0, as the steps would give.
-        for (; i <= n; ++i)
-            eachTerm(i);
         return x > 0.0 ? static_cast<double>(n) : (n % 2 == 1 ? -1.0 : 0.0);
     }
     if (x != 0.0) { // zero terms leave +0 as it is
@@ -189,22 +185,26 @@ double sumOfPowers(double x, std::uint32_t n, EachTerm eachTerm, GivenUp givenUp
             const auto last = static_cast<std::uint32_t>(
                 std::min<std::uint64_t>(n, (std::uint64_t { high } + 1) * block - 1));
             if (lowPowers.pairs.empty())
-                sum = sumBlockOf(lowPowers.values.data(), mask, factors.data(), factorCount, i,
-                    last, sum, eachTerm);
+                sum = sumBlockOf(
+                    lowPowers.values.data(), mask, factors.data(), factorCount, i, last, sum);
             else if (factorsSplit)
-                sum = sumBlockOf(lowPowers.pairs.data(), mask, factorPairs.data(), factorCount, i,
-                    last, sum, eachTerm);
+#ifdef SERIE_HAS_X87_PAIR_BLOCK
+                sum = sumPairBlockX87(lowPowers.pairs.data() + (i & mask),
+                    lowPowers.pairs.data() + (last & mask) + 1, factorPairs.data(), factorCount,
+                    sum);
+#else
+                sum = sumBlockOf(
+                    lowPowers.pairs.data(), mask, factorPairs.data(), factorCount, i, last, sum);
+#endif
             else
-                sum = sumBlockOf(lowPowers.pairs.data(), mask, factors.data(), factorCount, i, last,
-                    sum, eachTerm);
+                sum = sumBlockOf(
+                    lowPowers.pairs.data(), mask, factors.data(), factorCount, i, last, sum);
             // Past the double range the sum stays infinite or NaN: checking
             // once a block finds the overflow all the same.
             throwIfOverflowed(sum);
             i = last + 1;
         }
     }
-    for (; i <= n; ++i)
-        eachTerm(i);
     return sum;
 }
 
