@@ -45,8 +45,9 @@ constexpr std::string_view kUsage
       "  -h, --help             show this text\n"
       "  --version              show the program's name and version\n"
       "\n"
-      "Exit status: 0 success, 1 failure (overflow, out of memory),\n"
-      "2 usage error, 3 input warning.\n";
+      "Exit status: 0 success, 1 failure (overflow, out of memory, output\n"
+      "that could not be written, too few file descriptors), 2 usage error,\n"
+      "3 input warning.\n";
 
 bool writeAll(int fd, std::string_view text)
 {
