@@ -81,7 +81,7 @@ TEST(PairBlockX87, TakesTheSameStepsForEveryFactorCount)
             // which the sum of many terms mostly hides, shows.
             for (std::size_t k = 0; k < low.size(); k += 37) {
                 const std::vector<ExtendedPair> one { low[k] };
-                const double cancel = -serie::extendedToDouble(serie::fromPair(low[k]));
+                const double cancel = -referenceSteps(one, factors, 0.0).sum;
                 const double lastBits = referenceSteps(one, factors, cancel).sum;
                 EXPECT_EQ(std::bit_cast<std::uint64_t>(serie::detail::sumPairBlockX87(
                               &low[k], &low[k] + 1, factors.data(), count, cancel)),

@@ -59,8 +59,7 @@ public:
             if (start > n_)
                 return;
             const auto first = static_cast<std::uint32_t>(std::max<std::uint64_t>(start, 1));
-            const auto last
-                = static_cast<std::uint32_t>(std::min<std::uint64_t>(start + kTerms - 1, n_));
+            const std::uint32_t last = stretchEnd(first, kTerms, n_);
             writer.write(first, last, out_ + seriesTextLength(base_.size(), first - 1));
         }
     }
@@ -69,7 +68,7 @@ public:
     void abandon() noexcept { abandoned_.store(true, std::memory_order_relaxed); }
 
 private:
-    static constexpr std::uint64_t kTerms = 64 * TermWriter::kGroup;
+    static constexpr std::uint32_t kTerms = 64 * TermWriter::kGroup;
 
     std::string_view base_;
     std::uint32_t n_;
