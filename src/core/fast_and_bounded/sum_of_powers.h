@@ -92,8 +92,8 @@ private:
 // Steps first .. last, the terms lowPart[i & mask] times the block's
 // factors. With the factor count fixed at compile time the products unroll
 // and the factors can stay in registers (the x87 unit's stack is the
-// exception: pair_block_x87.h does the commonest case there). Unchecked: returns an infinite or NaN
-// sum when the double range was left on the way.
+// exception: pair_block_x87.h does the commonest case there). Unchecked:
+// returns an infinite or NaN sum when the double range was left on the way.
 template <std::size_t Count, class Low, class Factor>
 double sumBlock(const Low* lowPart, std::uint32_t mask, const Factor* blockFactors,
     std::size_t factorCount, std::uint32_t first, std::uint32_t last, double sum)
