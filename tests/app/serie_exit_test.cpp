@@ -403,12 +403,16 @@ private slots:
         const qint64 pid = serie.processId();
 
         if (calculating) {
-            // X = 1, n = 30000000: about a second of work, a long text. The
-            // storm starts once the command is seen using the processor.
+            // X = 10000001E-7 (1.0000001, typed without a separator so that
+            // no locale matters), n = 30000000: a long text and a sum whose
+            // every step must be taken, unlike X = 1, whose sum is known at
+            // once and whose whole calculation can take less than 100 ms of
+            // processor time. The storm starts once the command is seen
+            // using the processor; a few ticks are enough to see that.
             const qint64 idle = processorTicks(pid);
-            xdotool({ "key", "--clearmodifiers", "1", "Tab", "3", "0", "0", "0", "0", "0", "0", "0",
-                "alt+a" });
-            QVERIFY2(QTest::qWaitFor([&] { return processorTicks(pid) >= idle + 10; }, 30000),
+            xdotool({ "key", "--clearmodifiers", "1", "0", "0", "0", "0", "0", "0", "1", "E",
+                "minus", "7", "Tab", "3", "0", "0", "0", "0", "0", "0", "0", "alt+a" });
+            QVERIFY2(QTest::qWaitFor([&] { return processorTicks(pid) >= idle + 3; }, 30000),
                 "the calculation did not start");
         }
         QVERIFY2(stormUntilEnded(pid, sent, count), "the program did not end");
