@@ -3,8 +3,8 @@
 // per process, since what the frame loads is loaded once per process.
 //
 //   serie-bench-startup          (under a display; scripts/bench-startup.sh)
-#include "app/frame_application.h"
-#include "app/main_block.h"
+#include "frame/frame_application.h"
+#include "frame/main_block.h"
 #include "window/Unit1.h"
 
 #include <QEvent>

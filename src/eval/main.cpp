@@ -9,7 +9,7 @@
 #include "core/failure.h"
 #include "core/numeric_environment.h"
 #include "core/process_start.h"
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
 #include "core/series.h"
 #include "core/validation.h"
 #include "version.h"

@@ -1,7 +1,7 @@
 // Which characters may separate the decimals, and what a locale whose decimal
 // point is not one of them gives. The locales are made for this test with
 // localedef into a folder of its own, named by LOCPATH while the suite runs.
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
 
 #include <bit>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "calculator_driver.h"
 
-#include "app/frame_application.h"
+#include "frame/frame_application.h"
 #include "core/numeric_environment.h"
 #include "window/Unit1.h"
 #include "window/series_label.h"

@@ -6,7 +6,7 @@
 #include "calculator_driver.h"
 #include "window_test_support.h"
 
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
 #include "window/Unit1.h"
 
 #include <QApplication>

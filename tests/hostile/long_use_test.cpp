@@ -6,7 +6,7 @@
 #include "window_test_support.h"
 
 #include "core/numeric_environment.h"
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
 #include "window/Unit1.h"
 #include "window/error_box.h"
 

@@ -1,7 +1,7 @@
-#include "app/frame_application.h"
+#include "frame/frame_application.h"
 
-#include "app/platform_start.h"
-#include "app/title.h"
+#include "frame/platform_start.h"
+#include "frame/title.h"
 #include "core/numeric_environment.h"
 #include "window/error_box.h"
 #include "window/failure_reporter.h"

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "frame/command_line.h"
 
 #include <cstdio>
 

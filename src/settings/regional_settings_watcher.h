@@ -6,13 +6,13 @@
 // setting (desktop_formats_setting.h: GNOME's GSettings, KDE Plasma's
 // plasma-localerc), then the per-user settings file
 // $XDG_CONFIG_HOME/locale.conf (default ~/.config/locale.conf); it takes the
-// separator from what they name by the core's one rule (core/regional_settings.h).
+// separator from what they name by the core's one rule (core/locale_rule.h).
 // The frame hands the separator to the window, which passes it to every later
 // conversion.
 #pragma once
 
-#include "app/desktop_formats_setting.h"
-#include "app/settings_file_follower.h"
+#include "settings/desktop_formats_setting.h"
+#include "settings/settings_file_follower.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 // The desktop's Formats setting without a desktop: which desktop's setting
 // counts, and the KConfig reader checked against KDE's own reader
 // (kreadconfig5) and writer (kwriteconfig5).
-#include "app/desktop_formats_setting.h"
-#include "app/kconfig_reader.h"
+#include "settings/desktop_formats_setting.h"
+#include "settings/kconfig_reader.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

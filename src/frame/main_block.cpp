@@ -1,8 +1,8 @@
-#include "app/main_block.h"
+#include "frame/main_block.h"
 
-#include "app/display_end.h"
-#include "app/frame_application.h"
-#include "app/last_resort_box.h"
+#include "frame/display_end.h"
+#include "frame/frame_application.h"
+#include "frame/last_resort_box.h"
 #include "core/numeric_environment.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // serie: the calculator window in its frame.
-#include "app/command_line.h"
-#include "app/frame_application.h"
-#include "app/main_block.h"
+#include "frame/command_line.h"
+#include "frame/frame_application.h"
+#include "frame/main_block.h"
 #include "core/process_start.h"
 #include "version.h"
 #include "window/Unit1.h"

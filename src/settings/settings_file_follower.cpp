@@ -1,4 +1,4 @@
-#include "app/settings_file_follower.h"
+#include "settings/settings_file_follower.h"
 
 #include <QSocketNotifier>
 #include <array>

@@ -3,11 +3,11 @@
 // settings while it runs. The test runs in the frame's own application
 // object, started as the program starts it, with its settings in a private
 // folder and German numbers at start-up.
-#include "app/frame_application.h"
-#include "app/regional_settings_watcher.h"
+#include "frame/frame_application.h"
+#include "settings/regional_settings_watcher.h"
 #include "box_watch.h"
 #include "core/numeric_environment.h"
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
 #include "display_ready.h"
 #include "window/Unit1.h"
 #include "window/copy_menu.h"

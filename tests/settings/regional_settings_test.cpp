@@ -2,9 +2,9 @@
 // environments and settings-file texts, and the settings file on disk at
 // start-up and while the program runs, hostile kinds of file among them.
 // Every row ends with the separator the next conversion reads.
-#include "app/regional_settings_watcher.h"
-#include "app/settings_file_follower.h"
-#include "core/regional_settings.h"
+#include "settings/regional_settings_watcher.h"
+#include "settings/settings_file_follower.h"
+#include "core/locale_rule.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // GIO first: its headers use the word `signals`, which Qt's make a keyword.
 #include <gio/gio.h>
 
-#include "app/gnome_formats_setting.h"
+#include "settings/gnome_formats_setting.h"
 
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>

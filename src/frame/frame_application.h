@@ -2,7 +2,7 @@
 // numeric environment and the separator are in force.
 #pragma once
 
-#include "app/regional_settings_watcher.h"
+#include "settings/regional_settings_watcher.h"
 
 #include <QApplication>
 #include <QString>

@@ -1,11 +1,11 @@
 // The frame's rules, as tables: the application title, the texts of the two
 // failure boxes, and which of Qt's reports mean a lost display. Where the
 // decimal separator comes from is regional_settings_test's.
-#include "app/display_end.h"
-#include "app/failure_text.h"
-#include "app/last_resort_box.h"
-#include "app/platform_start.h"
-#include "app/title.h"
+#include "frame/display_end.h"
+#include "frame/last_resort_text.h"
+#include "frame/last_resort_box.h"
+#include "frame/platform_start.h"
+#include "frame/title.h"
 #include "core/failure.h"
 #include "window/error_box.h"
 

@@ -1,4 +1,4 @@
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
 
 #include <array>
 #include <clocale>

@@ -5,8 +5,8 @@
 //   separator <c>
 //
 // It runs until the session ends it (SIGTERM) or the window is closed.
-#include "app/frame_application.h"
-#include "app/main_block.h"
+#include "frame/frame_application.h"
+#include "frame/main_block.h"
 
 #include <QAbstractEventDispatcher>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "app/regional_settings_watcher.h"
+#include "settings/regional_settings_watcher.h"
 
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
 
 namespace serie::app {
 

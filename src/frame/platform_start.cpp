@@ -1,6 +1,6 @@
-#include "app/platform_start.h"
+#include "frame/platform_start.h"
 
-#include "app/title.h"
+#include "frame/title.h"
 
 #include <QByteArray>
 #include <QList>

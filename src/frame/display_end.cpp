@@ -1,4 +1,4 @@
-#include "app/display_end.h"
+#include "frame/display_end.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
-#include "app/last_resort_box.h"
+#include "frame/last_resort_box.h"
 
-#include "app/failure_text.h"
-#include "app/title.h"
+#include "frame/last_resort_text.h"
+#include "frame/title.h"
 #include "core/failure.h"
 
 #include <QApplication>

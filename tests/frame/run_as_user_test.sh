@@ -40,9 +40,9 @@ cat >"$fakes/cmake" <<'EOS'
 #!/bin/sh
 echo "cmake uid=$(id -u): $*" >&2
 if [ "$1" = --build ]; then
-    mkdir -p "$2/src/app"
-    printf '#!/bin/sh\necho "serie uid=$(id -u): $*" >&2\n' >"$2/src/app/serie"
-    chmod 755 "$2/src/app/serie"
+    mkdir -p "$2/src/frame"
+    printf '#!/bin/sh\necho "serie uid=$(id -u): $*" >&2\n' >"$2/src/frame/serie"
+    chmod 755 "$2/src/frame/serie"
 fi
 EOS
 chmod 755 "$fakes"/*

@@ -1,4 +1,4 @@
-#include "app/failure_text.h"
+#include "frame/last_resort_text.h"
 
 #include "core/failure.h"
 

@@ -1,8 +1,8 @@
-#include "app/desktop_formats_setting.h"
+#include "settings/desktop_formats_setting.h"
 
-#include "app/gnome_formats_setting.h"
-#include "app/kconfig_reader.h"
-#include "app/settings_file_follower.h"
+#include "settings/gnome_formats_setting.h"
+#include "settings/kconfig_reader.h"
+#include "settings/settings_file_follower.h"
 
 #include <cstdlib>
 

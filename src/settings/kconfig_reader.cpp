@@ -1,4 +1,4 @@
-#include "app/kconfig_reader.h"
+#include "settings/kconfig_reader.h"
 
 #include "core/integer_text.h"
 
