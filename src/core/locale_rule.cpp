@@ -94,15 +94,9 @@ std::string numericLocaleWithUserSettings(
     return "C";
 }
 
-std::string numericLocaleWithUserSetting(
-    const LocaleEnvironment& environment, const std::string& userLocale)
-{
-    return numericLocaleWithUserSettings(environment, { userLocale });
-}
-
 std::string numericLocaleNameFromEnvironment()
 {
-    return numericLocaleWithUserSetting(processLocaleEnvironment(), {});
+    return numericLocaleWithUserSettings(processLocaleEnvironment(), {});
 }
 
 std::string numericLocaleNameFromLocaleConf(std::string_view contents)

@@ -67,10 +67,6 @@ LocaleEnvironment processLocaleEnvironment();
 std::string numericLocaleWithUserSettings(
     const LocaleEnvironment& environment, std::initializer_list<std::string_view> userLocales);
 
-// The same with one user setting.
-std::string numericLocaleWithUserSetting(
-    const LocaleEnvironment& environment, const std::string& userLocale);
-
 // The same for this process's environment and no user settings.
 std::string numericLocaleNameFromEnvironment();
 

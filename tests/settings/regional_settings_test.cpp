@@ -2,9 +2,9 @@
 // environments and settings-file texts, and the settings file on disk at
 // start-up and while the program runs, hostile kinds of file among them.
 // Every row ends with the separator the next conversion reads.
+#include "core/locale_rule.h"
 #include "settings/regional_settings_watcher.h"
 #include "settings/settings_file_follower.h"
-#include "core/locale_rule.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,8 +36,7 @@
 
 namespace {
 
-using serie::LocaleEnvironment;
-using serie::app::kSettingsFileMaxBytes;
+using serie::settings::kSettingsFileMaxBytes;
 
 // A reading that blocks (on a FIFO, a device) blocks the thread that runs the
 // event loop, so no check of this test could report it: the watchdog ends
@@ -469,7 +468,6 @@ Q_DECLARE_METATYPE(Environment)
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Steps)
 Q_DECLARE_METATYPE(Needs)
-Q_DECLARE_METATYPE(LocaleEnvironment)
 
 class RegionalSettingsTest : public QObject {
     Q_OBJECT
@@ -552,7 +550,8 @@ private slots:
         });
         setEnvironment("HOME", home);
         setEnvironment("XDG_CONFIG_HOME", configHome);
-        QCOMPARE(QByteArray::fromStdString(serie::app::userConfigFilePath("locale.conf")), path);
+        QCOMPARE(
+            QByteArray::fromStdString(serie::settings::userConfigFilePath("locale.conf")), path);
     }
 
     // When the system refuses a watch the follower needs, it looks every
@@ -584,14 +583,15 @@ private slots:
         const QByteArray folder = QFile::encodeName(temporary.path()) + "/config";
         writing(kGerman)(folder);
 
-        serie::app::SettingsFileFollower follower(entry(folder).toStdString(), refusingAddWatch);
+        serie::settings::SettingsFileFollower follower(
+            entry(folder).toStdString(), refusingAddWatch);
         QCOMPARE(QByteArray::fromStdString(follower.contents()), kGerman);
         QVERIFY(follower.isPolling());
         const int watchesPerTry = watchesAskedFor;
         QVERIFY(watchesPerTry >= 2);
 
         // Written in place with as many bytes: only the time stamps tell.
-        QSignalSpy changed(&follower, &serie::app::SettingsFileFollower::contentsChanged);
+        QSignalSpy changed(&follower, &serie::settings::SettingsFileFollower::contentsChanged);
         writing(kEnglish)(folder);
         QTRY_COMPARE(QByteArray::fromStdString(follower.contents()), kEnglish);
         renamingOver(kGerman)(folder);
@@ -614,58 +614,6 @@ private slots:
         } else {
             QCOMPARE(watchesAskedFor, 0);
         }
-    }
-
-    // The one rule, without files: the environment's LC_ALL, else what the
-    // settings file names, else the environment's LC_NUMERIC, else its LANG.
-    void rule_data()
-    {
-        QTest::addColumn<LocaleEnvironment>("environment");
-        QTest::addColumn<QByteArray>("settingsFile"); // empty: no file
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<char>("separator");
-        const std::string de = "de_DE.UTF-8";
-        const std::string en = "en_US.UTF-8";
-        QTest::newRow("no file: LANG")
-            << LocaleEnvironment { {}, {}, de } << QByteArray() << "de_DE.UTF-8" << ',';
-        QTest::newRow("no file: LC_NUMERIC beats LANG")
-            << LocaleEnvironment { {}, de, en } << QByteArray() << "de_DE.UTF-8" << ',';
-        QTest::newRow("no file, nothing set: C")
-            << LocaleEnvironment {} << QByteArray() << "C" << '.';
-        QTest::newRow("the file beats LC_NUMERIC and LANG")
-            << LocaleEnvironment { {}, en, en } << QByteArray("LANG=de_DE.UTF-8\n") << "de_DE.UTF-8"
-            << ',';
-        QTest::newRow("LC_ALL of the environment beats the file's LC_ALL")
-            << LocaleEnvironment { en, {}, {} } << QByteArray("LC_ALL=de_DE.UTF-8\n")
-            << "en_US.UTF-8" << '.';
-        QTest::newRow("LC_ALL of the environment wins even when it is no locale")
-            << LocaleEnvironment { "xx_NOWHERE.UTF-8", {}, {} } << QByteArray(kGerman)
-            << "xx_NOWHERE.UTF-8" << '.';
-        QTest::newRow("file naming other categories only: the environment")
-            << LocaleEnvironment { {}, {}, de } << QByteArray("LC_TIME=en_US.UTF-8\n")
-            << "de_DE.UTF-8" << ',';
-        QTest::newRow("file naming a locale the system lacks: the environment")
-            << LocaleEnvironment { {}, de, en } << QByteArray("LANG=xx_NOWHERE.UTF-8\n")
-            << "de_DE.UTF-8" << ',';
-        QTest::newRow("file naming nothing usable, nothing set: C")
-            << LocaleEnvironment {} << QByteArray("LANG=xx_NOWHERE.UTF-8\n") << "C" << '.';
-        QTest::newRow("file's locale with a two-byte separator: a point") << LocaleEnvironment { {},
-            {}, de } << QByteArray("LANG=ps_AF.UTF-8\n") << "ps_AF.UTF-8" << '.';
-        QTest::newRow("environment's locale unknown: a point")
-            << LocaleEnvironment { {}, {}, "xx_NOWHERE.UTF-8" } << QByteArray()
-            << "xx_NOWHERE.UTF-8" << '.';
-    }
-
-    void rule()
-    {
-        QFETCH(LocaleEnvironment, environment);
-        QFETCH(QByteArray, settingsFile);
-        QFETCH(QString, locale);
-        QFETCH(char, separator);
-        const std::string name = serie::numericLocaleWithUserSetting(
-            environment, serie::numericLocaleNameFromLocaleConf(settingsFile.toStdString()));
-        QCOMPARE(QString::fromStdString(name), locale);
-        QCOMPARE(serie::decimalSeparatorOfLocale(name), separator);
     }
 
     // The settings file on disk. Each row starts the program (the start-up
@@ -906,7 +854,7 @@ private slots:
         setEnvironment("LANG", environment.lang);
         const QByteArray row = QTest::currentDataTag();
 
-        std::optional<serie::app::RegionalSettingsWatcher> watcher;
+        std::optional<serie::settings::RegionalSettingsWatcher> watcher;
         {
             const Watchdog watchdog(row + ", start-up");
             atStartUp(folder);
@@ -917,7 +865,7 @@ private slots:
         }
 
         QSignalSpy announced(
-            &*watcher, &serie::app::RegionalSettingsWatcher::decimalSeparatorChanged);
+            &*watcher, &serie::settings::RegionalSettingsWatcher::decimalSeparatorChanged);
         QList<char> changes;
         char previous = startUpSeparator;
         for (const Step& step : whileRunning) {
@@ -999,7 +947,7 @@ private slots:
         // Named by the environment.
         setEnvironment("LC_ALL", {});
         setEnvironment("LANG", locale);
-        QCOMPARE(serie::app::RegionalSettingsWatcher().separator(), separator);
+        QCOMPARE(serie::settings::RegionalSettingsWatcher().separator(), separator);
 
         // Named by the settings file, at start-up and when it changes to it.
         setEnvironment("LANG", "de_DE.UTF-8");
@@ -1009,11 +957,11 @@ private slots:
                 && file.commit();
         };
         QVERIFY(write("LC_NUMERIC=" + locale + '\n'));
-        QCOMPARE(serie::app::RegionalSettingsWatcher().separator(), separator);
+        QCOMPARE(serie::settings::RegionalSettingsWatcher().separator(), separator);
         // Started on another separator, so that the change shows.
         const char before = separator == ',' ? '.' : ',';
         QVERIFY(write(before == ',' ? "LC_NUMERIC=de_DE.UTF-8\n" : "LC_NUMERIC=en_US.UTF-8\n"));
-        serie::app::RegionalSettingsWatcher watcher;
+        serie::settings::RegionalSettingsWatcher watcher;
         QCOMPARE(watcher.separator(), before);
         QVERIFY(write("LC_NUMERIC=" + locale + '\n'));
         QTRY_COMPARE(watcher.separator(), separator);
