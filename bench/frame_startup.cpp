@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
 {
     const Clock::time_point start = Clock::now();
     FirstPaint firstPaint(start);
-    return serie::app::runMainBlock(argc, argv, [&firstPaint](serie::app::FrameApplication& frame) {
+    return serie::frame::runMainBlock(argc, argv, [&firstPaint](serie::frame::FrameApplication& frame) {
         auto* window = new TForm1;
         frame.handDecimalSeparatorTo(window);
         window->installEventFilter(&firstPaint);

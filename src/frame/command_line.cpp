@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace serie::app {
+namespace serie::frame {
 
 std::string_view usageText()
 {
@@ -53,4 +53,4 @@ std::optional<int> answerWithoutWindow(int argc, const char* const argv[], std::
     return std::nullopt;
 }
 
-} // namespace serie::app
+} // namespace serie::frame

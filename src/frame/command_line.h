@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace serie::app {
+namespace serie::frame {
 
 // The short usage, followed by Qt's own options, which the program accepts
 // as every Qt program does.
@@ -19,4 +19,4 @@ std::string_view usageText();
 std::optional<int> answerWithoutWindow(
     int argc, const char* const argv[], std::string_view version);
 
-} // namespace serie::app
+} // namespace serie::frame

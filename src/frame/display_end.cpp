@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace serie::app {
+namespace serie::frame {
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
@@ -63,4 +63,4 @@ void endAfterCleanUpWithin(int exitCode)
     }
 }
 
-} // namespace serie::app
+} // namespace serie::frame

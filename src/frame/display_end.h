@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace serie::app {
+namespace serie::frame {
 
 // Whether `message` is Qt's report that the connection to the Wayland
 // compositor or to the X server is lost.
@@ -26,4 +26,4 @@ void endOnDisplayConnectionLoss();
 void endAfterCleanUpWithin(int exitCode);
 inline constexpr int kCleanUpSeconds = 5;
 
-} // namespace serie::app
+} // namespace serie::frame

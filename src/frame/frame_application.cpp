@@ -1,51 +1,17 @@
 #include "frame/frame_application.h"
 
-#include "frame/platform_start.h"
-#include "frame/title.h"
 #include "core/numeric_environment.h"
+#include "frame/platform_start.h"
+#include "frame/session_end.h"
+#include "frame/title.h"
 #include "window/error_box.h"
 #include "window/failure_reporter.h"
 
 #include <QIcon>
 #include <QSessionManager>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <cerrno>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
-namespace serie::app {
+namespace serie::frame {
 namespace {
-
-// Carries SIGTERM and SIGHUP to the loop: the handler writes to [0], the loop
-// reads [1]. Made once for the process and never closed, since a handler may
-// still be running on another thread as the application object goes away and
-// must never write to a descriptor that has been closed or reused since.
-int sessionEndPipe[2] = { -1, -1 };
-
-void onSessionEndSignal(int)
-{
-    const int savedErrno = errno;
-    const char byte = 1;
-    // Never blocks: when the buffer is full an end is pending already, and
-    // this signal merges with it.
-    [[maybe_unused]] const ssize_t sent
-        = ::send(sessionEndPipe[0], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-    errno = savedErrno;
-}
-
-void drainSessionEndPipe()
-{
-    char bytes[256];
-    for (;;) {
-        const ssize_t got = ::read(sessionEndPipe[1], bytes, sizeof bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return;
-    }
-}
 
 // Runs before the QApplication base is constructed, which starts the
 // platform and connects to the display.
@@ -58,25 +24,6 @@ int& beforePlatformStart(int& argc, char** argv)
 }
 
 } // namespace
-
-// A session that ends without a session manager ends its programs with
-// SIGTERM or SIGHUP: that is a normal end, with the exit code 0, whenever it
-// comes, the platform's start included.
-void catchSessionEndSignals()
-{
-    if (sessionEndPipe[0] < 0
-        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, sessionEndPipe)
-            != 0) {
-        sessionEndPipe[0] = sessionEndPipe[1] = -1;
-        return;
-    }
-    struct sigaction action { };
-    action.sa_handler = onSessionEndSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-}
 
 FrameApplication::FrameApplication(int& argc, char** argv)
 try : QApplication(beforePlatformStart(argc, argv), argv),
@@ -97,41 +44,9 @@ try : QApplication(beforePlatformStart(argc, argv), argv),
         = [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); };
     connect(this, &QGuiApplication::commitDataRequest, this, notAgain, Qt::DirectConnection);
     connect(this, &QGuiApplication::saveStateRequest, this, notAgain, Qt::DirectConnection);
-
-    // A signal that came while the platform started is waiting already.
-    if (sessionEndPipe[1] >= 0) {
-        sessionEnd_ = new QSocketNotifier(sessionEndPipe[1], QSocketNotifier::Read, this);
-        connect(sessionEnd_, &QSocketNotifier::activated, this, &FrameApplication::endSession);
-    }
 } catch (...) {
     endPlatformStart();
     // The failure goes on to the main block.
-}
-
-FrameApplication::~FrameApplication()
-{
-    // The program is on its way out: a further SIGTERM or SIGHUP changes
-    // nothing and must not end it by the signal now.
-    std::signal(SIGTERM, SIG_IGN);
-    std::signal(SIGHUP, SIG_IGN);
-    delete sessionEnd_;
-    // What is left unread asks nothing of an application object that this
-    // process may make later.
-    drainSessionEndPipe();
-}
-
-void FrameApplication::endSession()
-{
-    drainSessionEndPipe();
-    quit();
-    // Qt ignores a quit while its loop has not started yet (a box shown during
-    // the start runs a loop of its own), so the request is made again until
-    // the loop has ended.
-    if (endAgain_ == nullptr) {
-        endAgain_ = new QTimer(this);
-        connect(endAgain_, &QTimer::timeout, this, &QCoreApplication::quit);
-        endAgain_->start(100);
-    }
 }
 
 bool FrameApplication::notify(QObject* receiver, QEvent* event)
@@ -146,4 +61,4 @@ bool FrameApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
-} // namespace serie::app
+} // namespace serie::frame

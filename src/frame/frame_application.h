@@ -2,30 +2,16 @@
 // numeric environment and the separator are in force.
 #pragma once
 
+#include "frame/session_end.h"
 #include "settings/regional_settings_watcher.h"
 
 #include <QApplication>
 #include <QString>
 
-class QSocketNotifier;
-class QTimer;
-
-namespace serie::app {
+namespace serie::frame {
 
 // The one reverse-DNS id the desktop files, the icon and the program share.
 inline constexpr const char* kApplicationId = "io.github.serie.Serie";
-
-// From now on SIGTERM and SIGHUP ask the loop of the application object to
-// end, also when they come before that object exists: they wait for it. Call
-// first thing in main, before anything slow, so that an end asked for in the
-// first milliseconds is a normal end as well. Safe to call again (the
-// application object does).
-void catchSessionEndSignals();
-
-// The open descriptors the program needs at most beside 0-2, with room to
-// spare: the display connection and what Qt, the fonts and the boxes open
-// while the window runs.
-inline constexpr int kDescriptorsNeeded = 64;
 
 class FrameApplication : public QApplication {
     Q_OBJECT
@@ -35,11 +21,9 @@ public:
     // the error box, sets the application icon, follows the regional
     // settings, and ends the loop normally when the session ends, by the
     // session manager or by SIGTERM or SIGHUP (caught from before the
-    // platform starts). Without a display it ends the process with one line
-    // on standard error and the exit code 1 (platform_start.h).
+    // platform starts; session_end.h). Without a display it ends the process
+    // with one line on standard error and the exit code 1 (platform_start.h).
     FrameApplication(int& argc, char** argv);
-    // Leaves SIGTERM and SIGHUP ignored: the process is ending anyway.
-    ~FrameApplication() override;
 
     QString title() const { return title_; }
 
@@ -51,8 +35,8 @@ public:
     template <class Window> void handDecimalSeparatorTo(Window* window)
     {
         window->setDecimalSeparator(decimalSeparator());
-        connect(&regionalSettings_, &RegionalSettingsWatcher::decimalSeparatorChanged, window,
-            &Window::setDecimalSeparator);
+        connect(&regionalSettings_, &settings::RegionalSettingsWatcher::decimalSeparatorChanged,
+            window, &Window::setDecimalSeparator);
     }
 
     // The backstop: a failure that a handler let out of itself is reported
@@ -63,12 +47,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    void endSession();
-
     QString title_;
-    RegionalSettingsWatcher regionalSettings_;
-    QSocketNotifier* sessionEnd_ = nullptr;
-    QTimer* endAgain_ = nullptr;
+    settings::RegionalSettingsWatcher regionalSettings_;
+    // Ends before the QApplication base does: the signals are ignored while
+    // Qt shuts down.
+    SessionEnd sessionEnd_;
 };
 
-} // namespace serie::app
+} // namespace serie::frame

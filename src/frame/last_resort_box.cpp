@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
-namespace serie::app {
+namespace serie::frame {
 
 void reportFailureBeforeLoop(const std::exception_ptr& failure) noexcept
 {
@@ -29,4 +29,4 @@ void reportFailureBeforeLoop(const std::exception_ptr& failure) noexcept
     }
 }
 
-} // namespace serie::app
+} // namespace serie::frame

@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace serie::app {
+namespace serie::frame {
 
 // "Application Error", the critical icon, one OK button; its text names the
 // failure's kind, the executable's file name and the place in that file where
@@ -15,4 +15,4 @@ void reportFailureBeforeLoop(const std::exception_ptr& failure) noexcept;
 
 inline constexpr const char* kLastResortCaption = "Application Error";
 
-} // namespace serie::app
+} // namespace serie::frame

@@ -11,7 +11,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace serie::app {
+namespace serie::frame {
 namespace {
 
 std::string demangled(const std::type_info* type)
@@ -78,4 +78,4 @@ std::string lastResortText(
     return text;
 }
 
-} // namespace serie::app
+} // namespace serie::frame

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace serie::app {
+namespace serie::frame {
 
 // The name of the failure's kind: the Failure's kind name, else the thrown
 // type's name ("std::runtime_error").
@@ -38,4 +38,4 @@ std::string lastResortText(
 // empty or ends in ".".
 std::string withFinalPoint(std::string_view message);
 
-} // namespace serie::app
+} // namespace serie::frame

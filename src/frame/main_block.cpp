@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace serie::app {
+namespace serie::frame {
 
 int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
 {
@@ -34,4 +34,4 @@ int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
     }
 }
 
-} // namespace serie::app
+} // namespace serie::frame

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace serie::app {
+namespace serie::frame {
 
 class FrameApplication;
 
@@ -22,4 +22,4 @@ using WindowFactory = std::function<QWidget*(FrameApplication&)>;
 // while it is being made goes to its error box at once (failure_reporter.h).
 int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow);
 
-} // namespace serie::app
+} // namespace serie::frame

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace serie::app {
+namespace serie::frame {
 namespace {
 
 struct HeldMessage {
@@ -314,4 +314,4 @@ void endPlatformStart() noexcept
     }
 }
 
-} // namespace serie::app
+} // namespace serie::frame

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace serie::app {
+namespace serie::frame {
 
 // Call right before the application object is constructed, with the same
 // arguments: until endPlatformStart(), Qt's messages are held back and what
@@ -45,4 +45,4 @@ std::string noDisplayLine(std::string_view program, const char* display, const c
 //   serie: QT_SCALE_FACTOR=-1 is ignored: it must be a number above 0
 void ignoreUnusableScaleFactor();
 
-} // namespace serie::app
+} // namespace serie::frame

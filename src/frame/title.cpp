@@ -3,7 +3,7 @@
 #include <array>
 #include <unistd.h>
 
-namespace serie::app {
+namespace serie::frame {
 namespace {
 
 constexpr qsizetype kMaxPathLength = 255;
@@ -38,4 +38,4 @@ QByteArray executablePath()
     return path.left(kMaxPathLength);
 }
 
-} // namespace serie::app
+} // namespace serie::frame

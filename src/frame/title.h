@@ -14,7 +14,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace serie::app {
+namespace serie::frame {
 
 QString applicationTitleFromPath(const QByteArray& path);
 
@@ -26,4 +26,4 @@ QByteArray executablePath();
 // What follows the last "/" of the path.
 QByteArray fileNameOfPath(const QByteArray& path);
 
-} // namespace serie::app
+} // namespace serie::frame

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace serie::app {
+namespace serie::settings {
 
 FormatsDesktop formatsDesktopOf(std::string_view currentDesktop)
 {
@@ -57,4 +57,4 @@ std::string DesktopFormatsSetting::locale() const
     return {};
 }
 
-} // namespace serie::app
+} // namespace serie::settings

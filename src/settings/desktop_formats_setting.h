@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace serie::app {
+namespace serie::settings {
 
 class GnomeFormatsSetting;
 class SettingsFileFollower;
@@ -53,4 +53,4 @@ private:
     std::unique_ptr<SettingsFileFollower> plasma_;
 };
 
-} // namespace serie::app
+} // namespace serie::settings

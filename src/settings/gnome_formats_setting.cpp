@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace serie::app {
+namespace serie::settings {
 namespace {
 
 constexpr const char* kSchema = "org.gnome.system.locale";
@@ -202,4 +202,4 @@ void GnomeFormatsSetting::readAgain()
     emit regionChanged();
 }
 
-} // namespace serie::app
+} // namespace serie::settings

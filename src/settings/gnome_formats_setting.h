@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-namespace serie::app {
+namespace serie::settings {
 
 class GnomeFormatsSetting : public QObject {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
     std::string region_;
 };
 
-} // namespace serie::app
+} // namespace serie::settings

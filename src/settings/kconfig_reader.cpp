@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace serie::app {
+namespace serie::settings {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -172,4 +172,4 @@ std::string plasmaNumericLocale(std::string_view plasmaLocalerc)
     return {};
 }
 
-} // namespace serie::app
+} // namespace serie::settings

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-namespace serie::app {
+namespace serie::settings {
 
 // The value of `key` in `group` (a top-level group), nullopt when the text
 // has no such entry or its last assignment was deleted.
@@ -44,4 +44,4 @@ std::optional<std::string> kconfigEntry(
 //   "[Translations]\nLANGUAGE=de\n"                          -> ""
 std::string plasmaNumericLocale(std::string_view plasmaLocalerc);
 
-} // namespace serie::app
+} // namespace serie::settings

@@ -2,7 +2,7 @@
 
 #include "core/locale_rule.h"
 
-namespace serie::app {
+namespace serie::settings {
 
 RegionalSettingsWatcher::RegionalSettingsWatcher(QObject* parent)
     : QObject(parent)
@@ -30,4 +30,4 @@ void RegionalSettingsWatcher::update()
     emit decimalSeparatorChanged(separator);
 }
 
-} // namespace serie::app
+} // namespace serie::settings

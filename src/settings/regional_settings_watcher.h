@@ -16,7 +16,7 @@
 
 #include <QObject>
 
-namespace serie::app {
+namespace serie::settings {
 
 class RegionalSettingsWatcher : public QObject {
     Q_OBJECT
@@ -45,4 +45,4 @@ private:
     char separator_ = '.';
 };
 
-} // namespace serie::app
+} // namespace serie::settings

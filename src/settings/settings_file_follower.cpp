@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace serie::app {
+namespace serie::settings {
 namespace {
 
 // A folder's watch sees entries made, removed, renamed and given other
@@ -313,4 +313,4 @@ void SettingsFileFollower::readIfChanged(bool polled)
     emit contentsChanged();
 }
 
-} // namespace serie::app
+} // namespace serie::settings

@@ -29,7 +29,7 @@
 
 class QSocketNotifier;
 
-namespace serie::app {
+namespace serie::settings {
 
 // A settings file is a few lines; a longer one names nothing.
 inline constexpr std::size_t kSettingsFileMaxBytes = std::size_t { 64 } * 1024;
@@ -114,4 +114,4 @@ private:
     timespec readAt_ {};
 };
 
-} // namespace serie::app
+} // namespace serie::settings

@@ -137,7 +137,7 @@ int main(int argc, char* argv[])
     if (argc < 2)
         return 2;
     const std::string scenario = argv[1];
-    serie::app::WindowFactory factory = [&scenario](serie::app::FrameApplication&) -> QWidget* {
+    serie::frame::WindowFactory factory = [&scenario](serie::frame::FrameApplication&) -> QWidget* {
         auto* pilot = new QTimer(QCoreApplication::instance());
         QObject::connect(pilot, &QTimer::timeout, [&scenario] {
             closeBoxes();
@@ -146,7 +146,7 @@ int main(int argc, char* argv[])
         pilot->start(50);
         return new ProbeWindow(scenario);
     };
-    const int exitCode = serie::app::runMainBlock(argc, argv, factory);
+    const int exitCode = serie::frame::runMainBlock(argc, argv, factory);
     say(QStringLiteral("reference at the end: %1")
             .arg(probeForm == nullptr ? QStringLiteral("null") : QStringLiteral("set")));
     return exitCode;

@@ -44,7 +44,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(bool, loss);
-        QCOMPARE(serie::app::isDisplayConnectionLoss(message), loss);
+        QCOMPARE(serie::frame::isDisplayConnectionLoss(message), loss);
     }
 
     void title_data()
@@ -67,12 +67,12 @@ private slots:
     {
         QFETCH(QByteArray, path);
         QFETCH(QString, title);
-        QCOMPARE(serie::app::applicationTitleFromPath(path), title);
+        QCOMPARE(serie::frame::applicationTitleFromPath(path), title);
     }
 
     void titleOfThisProgram()
     {
-        QCOMPARE(serie::app::applicationTitleFromPath(serie::app::executablePath()),
+        QCOMPARE(serie::frame::applicationTitleFromPath(serie::frame::executablePath()),
             QStringLiteral("frame_rules_test"));
     }
 
@@ -150,7 +150,7 @@ private slots:
     {
         QFETCH(std::exception_ptr, failure);
         QFETCH(QString, text);
-        const std::string made = serie::app::lastResortText(serie::app::failureKindName(failure),
+        const std::string made = serie::frame::lastResortText(serie::frame::failureKindName(failure),
             "serie", 0xDEADBEEF, serie::failureMessage(failure));
         QCOMPARE(QString::fromStdString(made), text);
     }
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QString, line);
         const auto orNull
             = [](const QByteArray& value) { return value.isNull() ? nullptr : value.constData(); };
-        const std::string made = serie::app::noDisplayLine(
+        const std::string made = serie::frame::noDisplayLine(
             "serie", orNull(display), orNull(waylandDisplay), orNull(displayArgument));
         QCOMPARE(QString::fromStdString(made), line);
     }

@@ -398,12 +398,12 @@ private:
     static QString settingsFile()
     {
         return QFile::decodeName(
-            QByteArray::fromStdString(serie::app::userConfigFilePath("locale.conf")));
+            QByteArray::fromStdString(serie::settings::userConfigFilePath("locale.conf")));
     }
 
-    static serie::app::FrameApplication* frame()
+    static serie::frame::FrameApplication* frame()
     {
-        return static_cast<serie::app::FrameApplication*>(QCoreApplication::instance());
+        return static_cast<serie::frame::FrameApplication*>(QCoreApplication::instance());
     }
 
     // Types the inputs, clicks "Calcular" and returns the boxes that opened,
@@ -439,7 +439,7 @@ int main(int argc, char* argv[])
     qunsetenv("LC_NUMERIC");
     qputenv("LANG", "de_DE.UTF-8");
     serie::establishNumericEnvironment();
-    serie::app::FrameApplication application(argc, argv);
+    serie::frame::FrameApplication application(argc, argv);
     FrameWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

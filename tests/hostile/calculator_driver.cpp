@@ -83,6 +83,6 @@ int runInFrame(QObject* test, int argc, char* argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     serie::establishNumericEnvironment();
-    serie::app::FrameApplication application(argc, argv);
+    serie::frame::FrameApplication application(argc, argv);
     return QTest::qExec(test, argc, argv);
 }

@@ -35,7 +35,7 @@ public:
 
 int main(int argc, char* argv[])
 {
-    return serie::app::runMainBlock(argc, argv, [](serie::app::FrameApplication& frame) {
+    return serie::frame::runMainBlock(argc, argv, [](serie::frame::FrameApplication& frame) {
         say(QByteArray("dispatcher ")
             + QAbstractEventDispatcher::instance()->metaObject()->className());
         auto* window = new SeparatorWindow;

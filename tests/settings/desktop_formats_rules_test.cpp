@@ -11,7 +11,7 @@
 
 namespace {
 
-using serie::app::FormatsDesktop;
+using serie::settings::FormatsDesktop;
 
 // What KDE's own reader finds for [Formats] `key` in `text`; nullopt when
 // it has no value.
@@ -77,7 +77,7 @@ private slots:
     {
         QFETCH(QByteArray, currentDesktop);
         QFETCH(FormatsDesktop, desktop);
-        QCOMPARE(serie::app::formatsDesktopOf(currentDesktop.toStdString()), desktop);
+        QCOMPARE(serie::settings::formatsDesktopOf(currentDesktop.toStdString()), desktop);
     }
 
     // Texts of the kind KConfig writes and some it never writes; each row's
@@ -129,7 +129,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(std::optional<QByteArray>, value);
         const std::optional<std::string> read
-            = serie::app::kconfigEntry(text.toStdString(), "Formats", "LANG");
+            = serie::settings::kconfigEntry(text.toStdString(), "Formats", "LANG");
         const std::optional<QByteArray> got
             = read ? std::optional<QByteArray>(QByteArray::fromStdString(*read)) : std::nullopt;
         QCOMPARE(shown(got), shown(value));
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QCOMPARE(
-            QByteArray::fromStdString(serie::app::plasmaNumericLocale(text.toStdString())), value);
+            QByteArray::fromStdString(serie::settings::plasmaNumericLocale(text.toStdString())), value);
     }
 
     void plasmaNumericLocale_data()
@@ -192,7 +192,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, locale);
         QCOMPARE(
-            QByteArray::fromStdString(serie::app::plasmaNumericLocale(text.toStdString())), locale);
+            QByteArray::fromStdString(serie::settings::plasmaNumericLocale(text.toStdString())), locale);
     }
 };
 
