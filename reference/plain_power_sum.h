@@ -4,7 +4,8 @@
 // here, so the core's fast paths must come out with the same bits. Header-only
 // and free of MPFR, so that the benchmarks may use it on every processor.
 //
-//   plainSeriesText("2.50", 3) -> "2.50^1 + 2.50^2 + 2.50^3"
+//   plainSeriesText("2.50", 1, 3) -> "2.50^1 + 2.50^2 + 2.50^3"
+//   plainSeriesText("2.50", 3, 4) -> " + 2.50^3 + 2.50^4"
 //   plainSeries(3, "2.50", 2.5^i, step)  -> { "2.50^1 + 2.50^2 + 2.50^3", 24.375, 0 }
 //   plainSeries(1030, "2.00", 2^i, step) -> overflowStep 1023, the sum of the first 1022 terms,
 //                                           the text of the first 1023
@@ -56,12 +57,13 @@ double plainSumOfPowers(
     return plainLoop(n, power, step, onSum);
 }
 
-// The text of the first `terms` terms, each appended in turn; `base` is X's
+// The text of the terms `first` to `last`, each appended in turn, as the
+// series has them: " + " before every term but its first. `base` is X's
 // two-decimal text.
-inline std::string plainSeriesText(std::string_view base, std::int64_t terms)
+inline std::string plainSeriesText(std::string_view base, std::int64_t first, std::int64_t last)
 {
     std::string text;
-    for (std::int64_t i = 1; i <= terms; ++i) {
+    for (std::int64_t i = first; i <= last; ++i) {
         if (i > 1)
             text += " + ";
         text += base;
@@ -93,7 +95,7 @@ PlainSeries plainSeries(std::int32_t n, std::string_view base, Power power, Step
         result.sum = sum;
         return true;
     });
-    result.text = plainSeriesText(base, steps);
+    result.text = plainSeriesText(base, 1, steps);
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "core/locale_rule.h"
+#include "support/by_name.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Order, LocaleRule,
         LocaleRuleCase { "EmptyLcAllDoesNotCount", { "", {}, en }, "de_DE.UTF-8", "", "de_DE.UTF-8", ',' },
         LocaleRuleCase { "NothingAtAllIsC", {}, "", "", "C", '.' }
     ),
-    [](const testing::TestParamInfo<LocaleRuleCase>& info) { return info.param.name; });
+    byName);
 
 INSTANTIATE_TEST_SUITE_P(DesktopAlone, LocaleRule,
     testing::Values(
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(DesktopAlone, LocaleRule,
         LocaleRuleCase { "UninstalledFallsToLang", { {}, {}, en }, "xx_NOWHERE.UTF-8", "", "en_US.UTF-8", '.' },
         LocaleRuleCase { "LcAllBeatsIt", { en, {}, {} }, "de_DE.UTF-8", "", "en_US.UTF-8", '.' }
     ),
-    [](const testing::TestParamInfo<LocaleRuleCase>& info) { return info.param.name; });
+    byName);
 
 INSTANTIATE_TEST_SUITE_P(SettingsFileAlone, LocaleRule,
     testing::Values(
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsFileAlone, LocaleRule,
         LocaleRuleCase { "FileLocaleWithTwoByteSeparatorIsAPoint", { {}, {}, de }, "", "LANG=ps_AF.UTF-8\n", "ps_AF.UTF-8", '.' },
         LocaleRuleCase { "UnknownEnvironmentLocaleIsAPoint", { {}, {}, none }, "", "", "xx_NOWHERE.UTF-8", '.' }
     ),
-    [](const testing::TestParamInfo<LocaleRuleCase>& info) { return info.param.name; });
+    byName);
 // clang-format on
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/series_length.h"
 #include "core/two_decimal.h"
 #include "reference/plain_power_sum.h"
+#include "support/by_name.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,7 +13,7 @@ namespace {
 
 std::string plainSeries(double x, std::int32_t n, char separator)
 {
-    return serie::reference::plainSeriesText(serie::twoDecimals(x, separator), n);
+    return serie::reference::plainSeriesText(serie::twoDecimals(x, separator), 1, n);
 }
 
 struct CommandCase {
@@ -47,8 +48,6 @@ TEST_P(WholeCommand, StreamGivesTheSameBytes)
     EXPECT_EQ(*result, c.result);
     EXPECT_EQ(series, plainSeries(c.x, c.n, '.'));
 }
-
-const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, WholeCommand,

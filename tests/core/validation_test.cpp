@@ -1,4 +1,5 @@
 #include "core/validation.h"
+#include "support/by_name.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Order, Validation,
         ValidationCase { "LargestN", "1", "2147483647", '.', std::nullopt },
         ValidationCase { "CommaSeparator", "1,5", "1", ',', std::nullopt },
         ValidationCase { "PointWithCommaSeparator", "1.5", "1", ',', W::Real }),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 // clang-format on
 
 TEST(Validation, HandsOnTheValues)

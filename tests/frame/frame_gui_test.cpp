@@ -3,8 +3,8 @@
 #include "box_watch.h"
 #include "core/failure.h"
 #include "core/numeric_environment.h"
-#include "display_ready.h"
 #include "window/error_box.h"
+#include "window_test_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -79,8 +79,8 @@ private slots:
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.caption, QStringLiteral("Serie"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.buttons, 1);
-        QVERIFY(seen.okButton);
+        QCOMPARE(seen.buttonCount, 1);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(seen.modal);
         QCOMPARE(seen.owner, window_.data());
         // What the window system sees: a window transient for the main one

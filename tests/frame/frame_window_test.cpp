@@ -3,15 +3,15 @@
 // settings while it runs. The test runs in the frame's own application
 // object, started as the program starts it, with its settings in a private
 // folder and German numbers at start-up.
+#include "box_watch.h"
+#include "core/locale_rule.h"
+#include "core/numeric_environment.h"
 #include "frame/frame_application.h"
 #include "settings/regional_settings_watcher.h"
-#include "box_watch.h"
-#include "core/numeric_environment.h"
-#include "core/locale_rule.h"
-#include "display_ready.h"
 #include "window/Unit1.h"
 #include "window/copy_menu.h"
 #include "window/series_label.h"
+#include "window_test_support.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(boxes[0].text, text);
         QCOMPARE(boxes[0].caption, QStringLiteral("frame_window_test"));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes[0].buttons, 1);
+        QCOMPARE(boxes[0].buttonCount, 1);
         // The failed run wrote nothing; the window goes on and calculates right.
         QCOMPARE(label3(), QStringLiteral("2.50^1 + 2.50^2 + 2.50^3"));
         QCOMPARE(label4(), QStringLiteral("F(X) = 24.38"));

@@ -4,8 +4,8 @@
 // signals; while it runs the program has exactly one window on screen; without
 // a display it says so in one line and ends with the exit code 1, and
 // --version and --help answer without one.
-#include "display_ready.h"
 #include "version.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

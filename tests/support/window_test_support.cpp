@@ -1,11 +1,35 @@
 #include "window_test_support.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+bool windowManagerRunning()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return true; // not X11: nothing to wait for
+    xcb_connection_t* connection = x11->connection();
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (atom == nullptr)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(connection,
+        xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool running = property != nullptr && xcb_get_property_value_length(property) > 0;
+    std::free(property);
+    std::free(atom);
+    return running;
+}
 
 bool showActive(QWidget* window)
 {
+    if (!QTest::qWaitFor(windowManagerRunning, 20000))
+        return false;
     for (int attempt = 0; attempt < 6; ++attempt) {
         window->show();
         window->activateWindow();
@@ -17,31 +41,4 @@ bool showActive(QWidget* window)
         window->hide();
     }
     return false;
-}
-
-ModalBoxCloser::ModalBoxCloser()
-{
-    connect(&timer_, &QTimer::timeout, this, &ModalBoxCloser::poll);
-    timer_.start(20);
-}
-
-void ModalBoxCloser::poll()
-{
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible())
-        return;
-    timer_.stop();
-    box_.seen = true;
-    box_.caption = box->windowTitle();
-    box_.text = box->text();
-    box_.icon = box->icon();
-    box_.buttons = box->standardButtons();
-    box_.buttonCount = static_cast<int>(box->buttons().size());
-    box_.modal = box->isModal();
-    box_.owner = box->parent();
-    box_.busyCursor = QApplication::overrideCursor() != nullptr;
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-        ok->click();
-    else
-        box->close();
 }

@@ -1,41 +1,18 @@
-// What the window tests share: showing a window until it is active, and
-// closing the modal boxes that handlers open.
+// What the window's, the frame's and the hostile tests share to show a
+// window: GUI tests start right after their X server and window manager, and
+// a window mapped before the window manager manages the screen is never
+// activated.
 #pragma once
 
-#include <QMessageBox>
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
+class QWidget;
 
-struct SeenBox {
-    bool seen = false;
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    int buttonCount = 0;
-    bool modal = false;
-    QObject* owner = nullptr;
-    bool busyCursor = false; // an override cursor was in force while it was up
-};
+// Whether a window manager runs on the X11 display: it announces itself on
+// the root window with _NET_SUPPORTING_WM_CHECK. Always true elsewhere (on
+// Wayland the compositor is the display).
+bool windowManagerRunning();
 
-// Shows a top-level widget and waits until it is the active window. A window
-// mapped while the window manager is still starting is never activated, so
-// it is shown afresh until it is.
+// Shows a top-level widget once the window manager runs and waits until it
+// is the active window. The manager announces itself a little before it takes
+// over the screen; a window mapped in between stays unmanaged, so it is shown
+// afresh until it is active.
 bool showActive(QWidget* window);
-
-// Closes the next modal message box from a timer, after noting what it
-// showed: the box runs its own event loop inside the handler under test.
-class ModalBoxCloser : public QObject {
-    Q_OBJECT
-
-public:
-    ModalBoxCloser();
-    const SeenBox& box() const { return box_; }
-
-private:
-    void poll();
-
-    QTimer timer_;
-    SeenBox box_;
-};
