@@ -50,10 +50,11 @@ int main(int argc, char* argv[])
 {
     const Clock::time_point start = Clock::now();
     FirstPaint firstPaint(start);
-    return serie::frame::runMainBlock(argc, argv, [&firstPaint](serie::frame::FrameApplication& frame) {
-        auto* window = new TForm1;
-        frame.handDecimalSeparatorTo(window);
-        window->installEventFilter(&firstPaint);
-        return window;
-    });
+    return serie::frame::runMainBlock(
+        argc, argv, [&firstPaint](serie::frame::FrameApplication& frame) {
+            auto* window = new TForm1;
+            frame.handDecimalSeparatorTo(window);
+            window->installEventFilter(&firstPaint);
+            return window;
+        });
 }

@@ -1,8 +1,8 @@
 #include "frame/last_resort_box.h"
 
+#include "core/failure.h"
 #include "frame/last_resort_text.h"
 #include "frame/title.h"
-#include "core/failure.h"
 
 #include <QApplication>
 #include <QMessageBox>

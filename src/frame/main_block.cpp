@@ -1,9 +1,9 @@
 #include "frame/main_block.h"
 
+#include "core/numeric_environment.h"
 #include "frame/display_end.h"
 #include "frame/frame_application.h"
 #include "frame/last_resort_box.h"
-#include "core/numeric_environment.h"
 
 #include <memory>
 

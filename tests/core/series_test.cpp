@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string plainSeries(double x, std::int32_t n, char separator)
+std::string plainSeries(double x, std::uint32_t n, char separator)
 {
     return serie::reference::plainSeriesText(serie::twoDecimals(x, separator), 1, n);
 }
@@ -19,7 +19,7 @@ std::string plainSeries(double x, std::int32_t n, char separator)
 struct CommandCase {
     const char* name;
     double x;
-    std::int32_t n;
+    std::uint32_t n;
     const char* result;
 };
 
@@ -127,7 +127,7 @@ TEST(SeriesSeparator, CommaInEveryTermAndTheSum)
 
 TEST(SeriesLength, ClosedFormMatchesTheText)
 {
-    for (std::int32_t n : { 1, 9, 10, 11, 99, 100, 101, 12345 }) {
+    for (std::uint32_t n : { 1, 9, 10, 11, 99, 100, 101, 12345 }) {
         for (double x : { 1.0, -0.5, 1e18, -999999999999999872.0 }) {
             const auto text = plainSeries(x, n, '.');
             EXPECT_EQ(serie::seriesTextLength(serie::twoDecimals(x, '.').size(), n), text.size())

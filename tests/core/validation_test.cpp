@@ -52,7 +52,7 @@ TEST(Validation, HandsOnTheValues)
         = std::get<serie::ValidInput>(serie::validateInput("  -0 ", "-$FFFFFFFF", '.'));
     EXPECT_TRUE(std::signbit(input.x));
     EXPECT_EQ(input.x, 0.0);
-    EXPECT_EQ(input.n, 1);
+    EXPECT_EQ(input.n, 1u);
 }
 
 TEST(Validation, WarningsHaveTheirTextsAndBoxes)

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SeriesRow {
     const char* name;
     double x;
-    std::int32_t n;
+    std::uint32_t n;
     const char* series; // nullptr: not checked
     const char* result;
 };
@@ -122,7 +122,7 @@ TEST(ModelSeries, DocumentedExamples)
 struct OverflowRow {
     const char* name;
     double x;
-    std::int32_t firstFailing;
+    std::uint32_t firstFailing;
 };
 
 const OverflowRow kOverflowRows[] = {

@@ -10,9 +10,9 @@
 //   box<TAB>caption<TAB>text<TAB>icon<TAB>buttons<TAB>window-visible
 // (line breaks of the text as "\n") and closed with its OK button. Once the
 // window is shown "shown" is written and the scenario's action runs.
+#include "core/failure.h"
 #include "frame/last_resort_box.h"
 #include "frame/main_block.h"
-#include "core/failure.h"
 #include "window/failure_reporter.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 // The frame's rules, as tables: the application title, the texts of the two
 // failure boxes, and which of Qt's reports mean a lost display. Where the
 // decimal separator comes from is regional_settings_test's.
+#include "core/failure.h"
 #include "frame/display_end.h"
-#include "frame/last_resort_text.h"
 #include "frame/last_resort_box.h"
+#include "frame/last_resort_text.h"
 #include "frame/platform_start.h"
 #include "frame/title.h"
-#include "core/failure.h"
 #include "window/error_box.h"
 
 #include <QTest>
@@ -150,8 +150,9 @@ private slots:
     {
         QFETCH(std::exception_ptr, failure);
         QFETCH(QString, text);
-        const std::string made = serie::frame::lastResortText(serie::frame::failureKindName(failure),
-            "serie", 0xDEADBEEF, serie::failureMessage(failure));
+        const std::string made
+            = serie::frame::lastResortText(serie::frame::failureKindName(failure), "serie",
+                0xDEADBEEF, serie::failureMessage(failure));
         QCOMPARE(QString::fromStdString(made), text);
     }
 

@@ -121,6 +121,15 @@ void startWithWindow(QProcess& serie, QString& window)
     findTheWindow(serie, window);
 }
 
+// SIGTERM ends the running program normally, with the exit code 0.
+void endsNormallyOnSigterm(QProcess& serie)
+{
+    ::kill(static_cast<pid_t>(serie.processId()), SIGTERM);
+    QVERIFY2(serie.waitForFinished(30000), "the program did not end");
+    QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(serie.exitCode(), 0);
+}
+
 // Finds the one window of a program started already, activated.
 void findTheWindow(QProcess& serie, QString& window)
 {
@@ -451,10 +460,7 @@ private slots:
             QCOMPARE(targetOf(pid, fd), QStringLiteral("/dev/null"));
         QVERIFY2(!serie.waitForFinished(2000), "the program ended by itself");
 
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
-        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
-        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(serie.exitCode(), 0);
+        endsNormallyOnSigterm(serie);
     }
 
     // A descriptor limit set with prlimit: the soft limit is raised to the
@@ -506,10 +512,7 @@ private slots:
             return;
         const qint64 pid = serie.processId();
         QVERIFY2(openWarningBox(pid), "no warning box");
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
-        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
-        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(serie.exitCode(), 0);
+        endsNormallyOnSigterm(serie);
     }
 
     // SIGTERM in the first milliseconds. The handler is the first thing the
@@ -596,10 +599,9 @@ private slots:
         findTheWindow(serie, window);
         if (QTest::currentTestFailed())
             return;
-        ::kill(static_cast<pid_t>(serie.processId()), SIGTERM);
-        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
-        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(serie.exitCode(), 0);
+        endsNormallyOnSigterm(serie);
+        if (QTest::currentTestFailed())
+            return;
         const QString errors = QString::fromLocal8Bit(serie.readAllStandardError());
         const QString line = QStringLiteral("serie: QT_SCALE_FACTOR=%1 is ignored: it must be a "
                                             "number above 0\n")

@@ -165,7 +165,8 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QCOMPARE(
-            QByteArray::fromStdString(serie::settings::plasmaNumericLocale(text.toStdString())), value);
+            QByteArray::fromStdString(serie::settings::plasmaNumericLocale(text.toStdString())),
+            value);
     }
 
     void plasmaNumericLocale_data()
@@ -192,7 +193,8 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, locale);
         QCOMPARE(
-            QByteArray::fromStdString(serie::settings::plasmaNumericLocale(text.toStdString())), locale);
+            QByteArray::fromStdString(serie::settings::plasmaNumericLocale(text.toStdString())),
+            locale);
     }
 };
 
