@@ -15,6 +15,7 @@
 #include <functional>
 #include <linux/input-event-codes.h>
 #include <optional>
+#include <ranges>
 
 namespace {
 
@@ -83,8 +84,8 @@ bool pressKeys(const QStringList& chords)
         }
         for (int key : keys)
             commands += "key " + QByteArray::number(key) + " 1\n";
-        for (auto key = keys.crbegin(); key != keys.crend(); ++key)
-            commands += "key " + QByteArray::number(*key) + " 0\n";
+        for (int key : std::views::reverse(keys))
+            commands += "key " + QByteArray::number(key) + " 0\n";
     }
     return tellSeat(commands);
 }
