@@ -1,16 +1,16 @@
-// The texts of the two boxes that report failures.
-//
-// The error box (a failure that left an event handler) shows the failure's
-// message by serie::errorBoxText: "Floating point overflow" -> "Floating point
-// overflow.", "f(x)" -> "f(x)", "Why?" -> "Why?.", "" -> "".
-//
-// The last-resort box (a failure before the message loop runs) shows
+// The last-resort box's text. That box reports a failure before the message
+// loop runs (last_resort_box.h) and shows
 //
 //   Exception <kind> in module <file name> at <place in hex>.
 //   <message><"." unless the message is empty or already ends in ".">
 //
-// so there "f(x)" becomes "f(x).", unlike in the error box. The place is
-// where in the program's file the failure was raised (placeOfFailure).
+// The error box (a failure that left an event handler, window/error_box.h)
+// shows the message by serie::errorBoxText instead (core/failure.h):
+// "Floating point overflow" -> "Floating point overflow.", "f(x)" -> "f(x)",
+// "Why?" -> "Why?.", "" -> "". So "f(x)" becomes "f(x)." only here.
+//
+// The place is where in the program's file the failure was raised
+// (placeOfFailure).
 #pragma once
 
 #include <cstdint>
