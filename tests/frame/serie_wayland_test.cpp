@@ -15,7 +15,6 @@
 #include <functional>
 #include <linux/input-event-codes.h>
 #include <optional>
-#include <ranges>
 
 namespace {
 
@@ -84,7 +83,8 @@ bool pressKeys(const QStringList& chords)
         }
         for (int key : keys)
             commands += "key " + QByteArray::number(key) + " 1\n";
-        for (int key : std::views::reverse(keys))
+        // Let go in the reverse order.
+        for (int key : QList<int>(keys.crbegin(), keys.crend()))
             commands += "key " + QByteArray::number(key) + " 0\n";
     }
     return tellSeat(commands);
