@@ -3,8 +3,8 @@
 // per process, since what the frame loads is loaded once per process.
 //
 //   serie-bench-startup          (under a display; scripts/bench-startup.sh)
-#include "app/frame_application.h"
-#include "app/main_block.h"
+#include "frame/frame_application.h"
+#include "frame/main_block.h"
 #include "window/Unit1.h"
 
 #include <QEvent>
@@ -50,10 +50,11 @@ int main(int argc, char* argv[])
 {
     const Clock::time_point start = Clock::now();
     FirstPaint firstPaint(start);
-    return serie::app::runMainBlock(argc, argv, [&firstPaint](serie::app::FrameApplication& frame) {
-        auto* window = new TForm1;
-        frame.handDecimalSeparatorTo(window);
-        window->installEventFilter(&firstPaint);
-        return window;
-    });
+    return serie::frame::runMainBlock(
+        argc, argv, [&firstPaint](serie::frame::FrameApplication& frame) {
+            auto* window = new TForm1;
+            frame.handDecimalSeparatorTo(window);
+            window->installEventFilter(&firstPaint);
+            return window;
+        });
 }

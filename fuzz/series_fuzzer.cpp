@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&rawN, data + sizeof x, sizeof rawN);
     if (!std::isfinite(x))
         return 0;
-    const auto n = static_cast<std::int32_t>(1 + rawN % 4096);
+    const auto n = static_cast<std::uint32_t>(1 + rawN % 4096);
     const char separator
         = size > sizeof x + sizeof rawN && data[sizeof x + sizeof rawN] == ',' ? ',' : '.';
 
     char input[80];
-    std::snprintf(input, sizeof input, "X %a n %d separator '%c'", x, n, separator);
+    std::snprintf(input, sizeof input, "X %a n %u separator '%c'", x, n, separator);
     const model::SeriesOutcome model = model::series(x, n, separator);
     try {
         const SeriesResult core = evaluateSeries(x, n, separator);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The step before the model's overflow must still succeed, with the sum the
     // model stored last.
     if (model.overflowStep && *model.overflowStep > 1) {
-        const std::int32_t last = *model.overflowStep - 1;
+        const std::uint32_t last = *model.overflowStep - 1;
         try {
             const SeriesResult core = evaluateSeries(x, last, separator);
             fuzz::require(std::memcmp(&core.sum, &model.sum, sizeof(double)) == 0,

@@ -43,9 +43,9 @@ struct SeriesOutcome {
     std::string series; // up to and including the last term appended
     std::string result; // "F(X) = " and the sum; empty after an overflow
     double sum = 0.0; // the last sum stored
-    std::optional<std::int32_t> overflowStep; // the step whose sum overflowed
+    std::optional<std::uint32_t> overflowStep; // the step whose sum overflowed
 };
 
-SeriesOutcome series(double x, std::int32_t n, char separator);
+SeriesOutcome series(double x, std::uint32_t n, char separator);
 
 } // namespace serie::model

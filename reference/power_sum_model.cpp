@@ -89,11 +89,11 @@ std::optional<double> sumStep(double sum, long double term)
     return stored;
 }
 
-SeriesOutcome series(double x, std::int32_t n, char separator)
+SeriesOutcome series(double x, std::uint32_t n, char separator)
 {
     SeriesOutcome outcome;
     const std::string base = twoDecimalText(x, separator);
-    for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::uint32_t i = 1; i <= n; ++i) {
         if (i > 1)
             outcome.series += " + ";
         outcome.series += base + "^" + std::to_string(i);

@@ -62,7 +62,7 @@ test)
         libmpfr-dev libgmp-dev desktop-file-utils appstream clang xdotool groff-base
         qt6-wayland weston libweston-10-dev dbus-daemon dbus-bin at-spi2-core python3-pyatspi
         dconf-service dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
-        libkf5config-bin)
+        libkf5config-bin clang-format)
     # The sanitizers' and fuzzers' run-time belongs to the clang installed.
     then=clang-runtime
     ;;

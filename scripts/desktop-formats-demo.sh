@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" != "--inside" ]; then
     scripts/deps.sh test
     scripts/deps.sh screenshot
-    exec scripts/with-display.sh "$0" --inside "$PWD/${SERIE_BUILD_DIR:-build}/src/app/serie" \
+    exec scripts/with-display.sh "$0" --inside "$PWD/${SERIE_BUILD_DIR:-build}/src/frame/serie" \
         "${1:-/tmp/formats}"
 fi
 serie=$2 out=$3

@@ -15,21 +15,43 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
     -DSERIE_BUILD_GUI=OFF -DSERIE_BUILD_TESTS=OFF -DSERIE_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
-status=0
-for target in real_text integer_text two_decimals series; do
+# Each target is one process on one processor: up to $jobs of them run at
+# once, so that the stage takes the time of one target on as many processors.
+fuzz() {
+    local target=$1
     # The working corpus grows from run to run; the seeds stay in the repository.
-    corpus=$build/corpus/$target
-    findings=$build/findings/$target
-    log=$build/findings/$target.log
+    local corpus=$build/corpus/$target findings=$build/findings/$target
     mkdir -p "$corpus" "$findings"
-    echo "fuzz_$target: ${seconds}s"
-    if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
-        "$corpus" "fuzz/corpus/$target" 2>"$log"; then
+        "$corpus" "fuzz/corpus/$target" 2>"$findings.log"
+}
+
+targets=(real_text integer_text two_decimals series)
+pids=()
+for i in "${!targets[@]}"; do
+    if [ "${#pids[@]}" -ge "$jobs" ]; then
+        wait "${pids[$((i - jobs))]}" && codes[$((i - jobs))]=0 || codes[$((i - jobs))]=$?
+    fi
+    echo "fuzz_${targets[$i]}: ${seconds}s"
+    fuzz "${targets[$i]}" &
+    pids+=($!)
+done
+for i in "${!targets[@]}"; do
+    [ -n "${codes[$i]:-}" ] || { wait "${pids[$i]}" && codes[$i]=0 || codes[$i]=$?; }
+done
+
+status=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    findings=$build/findings/$target
+    if [ "${codes[$i]}" -ne 0 ]; then
         echo "fuzz_$target found a failure (input in $findings/):" >&2
-        grep -E 'disagree|ERROR|SUMMARY|Test unit written' "$log" >&2 || tail -n 20 "$log" >&2
+        grep -E 'disagree|ERROR|SUMMARY|Test unit written' "$findings.log" >&2 \
+            || tail -n 20 "$findings.log" >&2
         status=1
     fi
-    grep -E '^stat::number_of_executed_units|^Done' "$log" || true
+    echo "fuzz_$target:"
+    grep -E '^stat::number_of_executed_units|^Done' "$findings.log" || true
 done
 exit $status

@@ -43,4 +43,4 @@ fi
 scripts/deps.sh run
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target serie
-exec "$build/src/app/serie" "$@"
+exec "$build/src/frame/serie" "$@"

@@ -87,7 +87,7 @@ build=${SERIE_BUILD_DIR:-build}
 scripts/deps.sh screenshot
 cmake -S . -B "$build" >/dev/null
 if cmake --build "$build" -j "$jobs" --target serie >/dev/null 2>&1; then
-    program="$build/src/app/serie"
+    program="$build/src/frame/serie"
 else
     # The window alone, while the program itself does not build.
     cmake --build "$build" -j "$jobs" --target form1_demo >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
-#   1. the default build: core, serie-eval, window and frame (under a private X server)
+#   1. the sources' format checked; the default build: core, serie-eval, the
+#      window, the user's settings and the frame (under a private X server)
 #   2. the window's and the frame's tests again, from the same build, under a
 #      private Wayland compositor, with the Wayland-only tests (label wayland)
 #   3. the core with the portable extended type forced on x86-64
@@ -10,13 +11,55 @@
 #      under qemu-user (core and serie-eval only, each built once)
 #   7. the Debian packages: built and linted, then installed into this
 #      machine, checked and purged again
-# `scripts/test.sh --quick` runs only the first.
+# `scripts/test.sh --quick` runs only the first. Each stage's time, on the
+# clock and of the processors (the stage's programs together), is printed at
+# the end, and the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
 scripts/deps.sh test
-stage() { printf '\n=== %s\n' "$*"; }
+
+# The processor seconds of every program this script has run and waited for
+# so far, from the shell's own `times` (its second line: the children's user
+# and system time). Run in this shell, not a subshell, whose children would
+# be its own.
+times_file=$(mktemp)
+processor_seconds() {
+    times >"$times_file"
+    processor=$(awk 'NR == 2 {
+        split($1, u, "m"); split($2, s, "m")
+        printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$times_file")
+}
+stage_name=
+timings=()
+end_stage() {
+    [ -n "$stage_name" ] || return 0
+    processor_seconds
+    timings+=("$(printf '%-32s %6d s %8d s' "$stage_name" $((SECONDS - stage_wall)) \
+        $((processor - stage_processor)))")
+    stage_name=
+}
+stage() {
+    end_stage
+    stage_name=$*
+    stage_wall=$SECONDS
+    processor_seconds
+    stage_processor=$processor
+    printf '\n=== %s\n' "$*"
+}
+print_timings() {
+    end_stage
+    processor_seconds
+    printf '\n=== times\n%-32s %8s %10s\n' stage clock processors
+    printf '%s\n' "${timings[@]}"
+    printf '%-32s %6d s %8d s\n' total "$SECONDS" "$processor"
+    rm -f "$times_file"
+}
+trap print_timings EXIT
+
+stage "format"
+scripts/format-check.sh
 
 stage "default build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSERIE_BUILD_GUI=ON >/dev/null
@@ -48,9 +91,7 @@ scripts/fuzz.sh "${SERIE_FUZZ_SECONDS:-60}"
 
 for arch in aarch64 armhf s390x i386; do
     stage "$arch under qemu"
-    started=$SECONDS
     scripts/cross.sh "$arch"
-    echo "$arch: $((SECONDS - started)) s"
 done
 
 stage "Debian packages"

@@ -1,5 +1,7 @@
 #include "core/failure.h"
 
+#include <array>
+#include <cstddef>
 #include <new>
 
 namespace serie {
@@ -21,44 +23,43 @@ Failure::Failure(FailureKind kind) noexcept
 namespace {
 
 // Each kind with the name the last-resort report prints and the message the
-// error box shows.
+// error box shows, in the kinds' order: the row of a kind is at its value.
 struct KindText {
     FailureKind kind;
     const char* name;
     const char* message;
 };
 
-constexpr KindText kKindTexts[] = {
+constexpr std::array<KindText, kFailureKinds> kKindTexts { {
     { FailureKind::FloatingPointOverflow, "FloatingPointOverflow", "Floating point overflow" },
     { FailureKind::FloatingPointDivideByZero, "FloatingPointDivideByZero",
         "Floating point division by zero" },
     { FailureKind::InvalidFloatingPointOperation, "InvalidFloatingPointOperation",
         "Invalid floating point operation" },
     { FailureKind::OutOfMemory, "OutOfMemory", "Out of memory" },
-};
+} };
 
-const KindText* kindText(FailureKind kind) noexcept
+constexpr bool everyKindHasItsRow()
 {
-    for (const auto& entry : kKindTexts) {
-        if (entry.kind == kind)
-            return &entry;
+    for (std::size_t i = 0; i < kKindTexts.size(); ++i) {
+        if (kKindTexts[i].kind != static_cast<FailureKind>(i) || kKindTexts[i].name == nullptr
+            || kKindTexts[i].message == nullptr)
+            return false;
     }
-    return nullptr;
+    return true;
+}
+static_assert(everyKindHasItsRow(), "each FailureKind needs its row, in the kinds' order");
+
+const KindText& kindText(FailureKind kind) noexcept
+{
+    return kKindTexts[static_cast<std::size_t>(kind)];
 }
 
 } // namespace
 
-const char* Failure::what() const noexcept
-{
-    const auto* entry = kindText(kind_);
-    return entry ? entry->message : "";
-}
+const char* Failure::what() const noexcept { return kindText(kind_).message; }
 
-const char* Failure::kindName() const noexcept
-{
-    const auto* entry = kindText(kind_);
-    return entry ? entry->name : "Failure";
-}
+const char* Failure::kindName() const noexcept { return kindText(kind_).name; }
 
 std::string errorBoxText(std::string_view message)
 {

@@ -7,6 +7,7 @@
 //   errorBoxText("Why?")  -> "Why?."   errorBoxText("")     -> ""
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ enum class FailureKind {
     InvalidFloatingPointOperation,
     OutOfMemory,
 };
+
+// How many kinds there are: one past the last above. A kind added to the
+// list moves this to it, and the kinds' texts (failure.cpp) do not compile
+// until it has its row.
+inline constexpr std::size_t kFailureKinds = static_cast<std::size_t>(FailureKind::OutOfMemory) + 1;
 
 class Failure : public std::exception {
 public:

@@ -12,7 +12,8 @@
 // This is the definition the fast sum is held to, not the code that runs
 // for each term: fast_and_bounded/sum_of_powers.h takes the same products
 // in blocks. tests/core/series_reference_test.cpp checks the evaluation bit
-// for bit against a plain loop of power() and addTerm(), and
+// for bit against a plain loop of power() and addTermUnchecked() that stops
+// at the first sum beyond double, and
 // tests/differential checks power() and PowerTable against the MPFR model.
 //
 //   power(2.5, 3) -> 15.625   power(-2, 1024) -> 2^1024 (beyond double, fine here)

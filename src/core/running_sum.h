@@ -14,7 +14,8 @@
 // sum itself (fast_and_bounded/sum_of_powers.h) takes addTermUnchecked and
 // checks once a block. tests/core/series_reference_test.cpp checks the
 // evaluation bit for bit, overflow step included, against a plain loop of
-// power() and addTerm().
+// power() and addTermUnchecked() that stops at the first sum beyond double,
+// the step addTerm would refuse.
 #pragma once
 
 #include "core/extended/extended.h"

@@ -9,12 +9,14 @@
 //     (about 37.5 GB of text) where the machine has less than that to give
 //
 // Each term is X in two decimals, "^" and the exponent; terms are joined by
-// " + ". The sum starts at +0 and takes X^1, X^2, ... in turn (power.h,
-// running_sum.h), failing at the first step whose sum is beyond the double
-// range. The series text is allocated once at its exact length; when the
-// system cannot give that much, the command fails with "Out of memory" at
-// the step whose text would not fit, unless the sum overflowed at an earlier
-// step. The texts are handed out only when every step succeeded.
+// " + ". The sum starts at +0 and takes X^1, X^2, ... in turn, as power.h
+// and running_sum.h define each step (what runs is the block sum of
+// fast_and_bounded/sum_of_powers.h, with the same bits), failing at the first
+// step whose sum is beyond the double range. The series text is allocated
+// once at its exact length; when the system cannot give that much, the
+// command fails with "Out of memory" at the step whose text would not fit,
+// unless the sum overflowed at an earlier step. The texts are handed out
+// only when every step succeeded.
 #pragma once
 
 #include "core/series_text.h"

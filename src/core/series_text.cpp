@@ -16,9 +16,7 @@ constexpr std::size_t kHugePage = std::size_t { 2 } << 20;
 } // namespace
 
 SeriesText::SeriesText(std::size_t size)
-    : data_(nullptr)
-    , size_(size)
-    , mapped_(0)
+    : size_(size)
 {
     if (size < kHugePage) {
         data_ = new (std::nothrow) char[size];

@@ -29,9 +29,9 @@ public:
     static constexpr std::uint64_t kOverhead = std::uint64_t { 2 } << 20;
 
 private:
-    char* data_;
+    char* data_ = nullptr;
     std::size_t size_;
-    std::size_t mapped_; // 0 when the block came from the heap
+    std::size_t mapped_ = 0; // 0 when the block came from the heap
 };
 
 } // namespace serie

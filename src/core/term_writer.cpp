@@ -24,8 +24,7 @@ std::size_t writeDigits(std::uint32_t i, char* out) noexcept
 } // namespace
 
 TermWriter::TermWriter(std::string_view base) noexcept
-    : base_ {}
-    , baseLength_(base.size())
+    : baseLength_(base.size())
 {
     static_assert(kSeriesJoin.size() == 3);
     std::memcpy(base_, base.data(), base.size());

@@ -36,7 +36,7 @@ private:
     char* writeGroup(std::uint32_t group, char* out) noexcept;
     void buildGroup() noexcept;
 
-    char base_[22];
+    char base_[22] = {};
     std::size_t baseLength_;
     // The text of the last group written: its number's digits, their count,
     // each term's length and the text itself.

@@ -32,7 +32,7 @@ Validation validateInput(std::string_view xText, std::string_view nText, char se
         return InputWarning::Integer;
     if (*n <= 0)
         return InputWarning::Natural;
-    return ValidInput { *x, *n };
+    return ValidInput { *x, static_cast<std::uint32_t>(*n) };
 }
 
 } // namespace serie

@@ -30,7 +30,7 @@ const WarningMessage& warningMessage(InputWarning warning) noexcept;
 
 struct ValidInput {
     double x; // finite; subnormal or a signed zero kept
-    std::int32_t n; // 1..2147483647
+    std::uint32_t n; // 1..2147483647, the type of n down to the power (power.h)
 };
 
 using Validation = std::variant<ValidInput, InputWarning>;

@@ -7,9 +7,9 @@
 // exit 2: a usage error
 // exit 3: an input warning; standard error has "<caption>: <text>"
 #include "core/failure.h"
+#include "core/locale_rule.h"
 #include "core/numeric_environment.h"
 #include "core/process_start.h"
-#include "core/regional_settings.h"
 #include "core/series.h"
 #include "core/validation.h"
 #include "version.h"

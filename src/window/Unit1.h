@@ -1,6 +1,8 @@
 // TForm1, the calculator window. Its controls, their places and texts, the
 // tab order and which handler answers which event are the form description
-// Unit1.ui; this class adds the three handlers and the window's font.
+// Unit1.ui; this class adds the five handlers it names (the two buttons'
+// clicks, the form's creation, the two result labels' context menus) and the
+// window's font.
 //
 // Handlers never let an exception out: Qt cannot unwind through its own
 // frames, so each one runs its work inside serie::window::reportingFailures

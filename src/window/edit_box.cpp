@@ -8,6 +8,15 @@
 
 #include <algorithm>
 
+// Why the box paints long texts itself: QLineEdit measures its whole text
+// from scratch at every paint (the bounding box of the text, for the text's
+// height), so a text of 10 MB costs seconds at every paint, and the cursor's
+// blinking alone would keep the window busy. Its blink asks for the cursor's
+// place in the whole line, and finding it walks the text from its start (for
+// the text's direction and the advances before the cursor), a tenth of a
+// second for 10 MB at every blink; so while the text is long, the blink's
+// ticks are dropped before QLineEdit sees them (eventFilter).
+
 namespace serie::window {
 
 namespace {
@@ -35,7 +44,8 @@ qsizetype firstLineBreak(QStringView text)
     return carriageReturn >= 0 ? carriageReturn : lineFeed;
 }
 
-// Every change of QLineEdit's text, however it was made, passes its validator
+// QLineEdit itself would take a pasted text's line breaks and show them as
+// blanks. Every change of its text, however it was made, passes its validator
 // before it shows, so this is the one place where line breaks are stopped.
 // The box never holds one, so a break seen here came with the text just
 // inserted, and that text ends at the caret: what follows the caret is the

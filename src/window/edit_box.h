@@ -1,33 +1,24 @@
 // Edit1 and Edit2: a one-line edit box that keeps painting in a moment
-// however long its text is.
-//
-// Qt's line edit measures its whole text from scratch at every paint (the
-// bounding box of the text, for the text's height), so a pasted text of
-// 10 MB costs seconds at every paint, and the cursor's blinking alone keeps
-// the window busy. The box holds and hands out the whole text as ever; only
-// a text longer than kLongText is painted here instead, by laying out the
-// stretch around the cursor:
+// however long its text is, a pasted text of 10 MB included. The box holds
+// and hands out the whole text as ever; only a text longer than kLongText is
+// painted here instead of by QLineEdit, by laying out the stretch around the
+// cursor:
 //
 //   "3.14"                         -> painted by QLineEdit itself
 //   10 MB of digits, cursor at end -> the last characters, the cursor at the
 //                                     right edge, the selection highlighted
 //   10 MB of digits, cursor at 3   -> the first characters, from the left edge
 //
-// The cursor of a long text is drawn without blinking: QLineEdit's own blink
-// asks for the cursor's place in the whole line, and finding it walks the
-// text from its start (for the text's direction and the advances before the
-// cursor), a tenth of a second for 10 MB at every blink. So while the text
-// is long, the blink's ticks are dropped before QLineEdit sees them, and an
-// idle box costs nothing however long its text. A click into a
-// long text places the cursor by QLineEdit's own reckoning of the scroll,
-// which may differ from what is shown; typing, pasting, selecting and
-// reading the text work as in any line edit, only each edit of a text of
-// megabytes still costs QLineEdit a layout of the whole line.
+// The cursor of a long text is drawn without blinking, so that an idle box
+// costs nothing however long its text. A click into a long text places the
+// cursor by QLineEdit's own reckoning of the scroll, which may differ from
+// what is shown; typing, pasting, selecting and reading the text work as in
+// any line edit, only each edit of a text of megabytes still costs QLineEdit
+// a layout of the whole line.
 //
 // A one-line box holds no line break: of a text that is pasted (Ctrl+V,
 // Shift+Insert, the context menu, the middle button) or dropped, only what
 // comes before its first CR or LF goes in, and the caret stands after it.
-// QLineEdit itself would take the breaks and show them as blanks.
 //
 //   "2.5\n" pasted into an empty box   -> "2.5"
 //   "\r\n2.5" pasted                   -> nothing
@@ -37,9 +28,8 @@
 // undone.
 //
 // The selection shows only in the box that has the focus in the active
-// window (HideSelection), as in a native box; QLineEdit would show it
-// whenever there is one. The selection itself stays: a box whose window is
-// activated again shows it again.
+// window (HideSelection), as in a native box. The selection itself stays: a
+// box whose window is activated again shows it again.
 #pragma once
 
 #include <QLineEdit>

@@ -1,7 +1,8 @@
 // Which characters may separate the decimals, and what a locale whose decimal
 // point is not one of them gives. The locales are made for this test with
 // localedef into a folder of its own, named by LOCPATH while the suite runs.
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
+#include "support/by_name.h"
 
 #include <bit>
 #include <cstdio>
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, UsableSeparator,
         CharacterClass { "BytesFrom0x80", "\x80\xa0\xc2\xc3\xff", false },
         CharacterClass { "Punctuation", ",.;:'/_#!?*%&@|~", true },
         CharacterClass { "OtherLetters", "xXdDaZ", true }),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 // clang-format on
 
 // A locale made for the test: its name and the Unicode code point of its
@@ -164,7 +165,7 @@ TEST_P(LocaleSeparator, FallsBackToThePointWhereTheOptionRefuses)
     EXPECT_TRUE(serie::isUsableDecimalSeparator(separator));
 }
 
-INSTANTIATE_TEST_SUITE_P(MadeWithLocaledef, LocaleSeparator, testing::ValuesIn(kMadeLocales),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    MadeWithLocaledef, LocaleSeparator, testing::ValuesIn(kMadeLocales), byName);
 
 } // namespace

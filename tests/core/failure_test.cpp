@@ -1,4 +1,5 @@
 #include "core/failure.h"
+#include "support/by_name.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(LastCharacter, ErrorBoxText,
         TextCase { "Slash", "a/", "a/." },
         TextCase { "NonAscii", "a\xc3\xa9", "a\xc3\xa9." },
         TextCase { "Empty", "", "" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 // clang-format on
 
 struct KindCase {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(All, FailureKinds,
         KindCase { serie::FailureKind::InvalidFloatingPointOperation,
             "InvalidFloatingPointOperation", "Invalid floating point operation" },
         KindCase { serie::FailureKind::OutOfMemory, "OutOfMemory", "Out of memory" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 // clang-format on
 
 } // namespace

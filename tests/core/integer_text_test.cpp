@@ -1,5 +1,6 @@
 #include "core/integer_text.h"
 #include "examples/integer_text_examples.h"
+#include "support/by_name.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -15,8 +16,6 @@ TEST_P(IntegerText, AcceptsExactlyTheGrammar)
     const IntegerExample& c = GetParam();
     EXPECT_EQ(serie::parseInteger(c.text), c.value) << "text [" << c.text << "]";
 }
-
-const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(
     Decimal, IntegerText, testing::ValuesIn(serie::examples::kIntegerDecimal), byName);

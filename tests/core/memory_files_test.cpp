@@ -1,4 +1,5 @@
 #include "core/fast_and_bounded/memory_files.h"
+#include "support/by_name.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,8 +28,6 @@ TEST_P(Meminfo, GivesMemAvailableInBytes)
 {
     EXPECT_EQ(files::availableBytes(GetParam().text), GetParam().bytes);
 }
-
-const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Meminfo,

@@ -1,5 +1,6 @@
 #include "core/real_text.h"
 #include "examples/real_text_examples.h"
+#include "support/by_name.h"
 
 #include <bit>
 #include <cfloat>
@@ -23,8 +24,6 @@ TEST_P(RealText, AcceptsExactlyTheGrammarWithTheRightBits)
             << "text [" << c.text << "] gave " << *value;
     }
 }
-
-const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(Forms, RealText, testing::ValuesIn(serie::examples::kRealForms), byName);
 INSTANTIATE_TEST_SUITE_P(Range, RealText, testing::ValuesIn(serie::examples::kRealRange), byName);

@@ -1,8 +1,8 @@
 // The command when memory falls short of the text: a given budget, the
 // address space of a 32-bit process, or the machine itself.
 #include "core/failure.h"
-#include "core/series_length.h"
 #include "core/series.h"
+#include "core/series_length.h"
 #include "core/two_decimal.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ TEST(SeriesOutOfMemory, FailsAtTheStepWhoseTextDoesNotFit)
     struct Case {
         const char* name;
         double x;
-        std::int32_t n;
+        std::uint32_t n;
         std::uint32_t termsThatFit;
         serie::FailureKind expected;
     };
@@ -58,7 +58,7 @@ TEST(SeriesOutOfMemory, FailsAtTheStepWhoseTextDoesNotFit)
 // 64-bit process maps them, untouched, and the sum overflows all the same.
 TEST(SeriesOutOfMemory, TextBeyondTheAddressSpace)
 {
-    for (const std::int32_t n : { 200000000, 250000000, 300000000 }) {
+    for (const std::uint32_t n : { 200000000u, 250000000u, 300000000u }) {
         try {
             serie::evaluateSeries(2.0, n, '.');
             ADD_FAILURE() << "X = 2, n = " << n << " did not fail";

@@ -18,25 +18,25 @@
 
 namespace {
 
-serie::reference::PlainSeries plainLoop(double x, std::int32_t n)
+serie::reference::PlainSeries plainLoop(double x, std::uint32_t n)
 {
     return serie::reference::plainSeries(
-        n, serie::twoDecimals(x, '.'), [x](std::int32_t i) { return serie::power(x, i); },
+        n, serie::twoDecimals(x, '.'), [x](std::uint32_t i) { return serie::power(x, i); },
         serie::addTermUnchecked);
 }
 
-void expectSameAsPlainLoop(double x, std::int32_t n)
+void expectSameAsPlainLoop(double x, std::uint32_t n)
 {
     const serie::reference::PlainSeries want = plainLoop(x, n);
     try {
         const serie::SeriesResult got = serie::evaluateSeries(x, n, '.');
-        ASSERT_EQ(want.overflowStep, 0) << "X = " << x << ", n = " << n << " should overflow";
+        ASSERT_EQ(want.overflowStep, 0u) << "X = " << x << ", n = " << n << " should overflow";
         EXPECT_EQ(std::bit_cast<std::uint64_t>(got.sum), std::bit_cast<std::uint64_t>(want.sum))
             << "X = " << x << ", n = " << n << ": " << got.sum << " vs " << want.sum;
         EXPECT_TRUE(got.series->view() == want.text) << "X = " << x << ", n = " << n;
     } catch (const serie::Failure& failure) {
         EXPECT_EQ(failure.kind(), serie::FailureKind::FloatingPointOverflow);
-        EXPECT_NE(want.overflowStep, 0) << "X = " << x << ", n = " << n << " overflowed";
+        EXPECT_NE(want.overflowStep, 0u) << "X = " << x << ", n = " << n << " overflowed";
     }
 }
 
@@ -46,7 +46,8 @@ TEST(SeriesMatchesPlainLoop, AcrossBasesAndBlockBoundaries)
         = { 1.0, -1.0, 0.5, -0.5, 2.5, -1.5, 0.999, -0.999, 1.0000001, -1.0000001, 0.9999999, 1.01,
               -1.001, 0.1, -0.7, 3.3e-10, 1e-300, -1e-310, DBL_TRUE_MIN, 1e18, 0.0, -0.0 };
     for (const double x : bases) {
-        for (const std::int32_t n : { 1, 2, 255, 256, 257, 1000, 65535, 65536, 65537, 70001 })
+        for (const std::uint32_t n :
+            { 1u, 2u, 255u, 256u, 257u, 1000u, 65535u, 65536u, 65537u, 70001u })
             expectSameAsPlainLoop(x, n);
     }
 }
@@ -65,9 +66,9 @@ TEST(SeriesMatchesPlainLoop, WithTheTextWrittenAlongside)
 
 TEST(SeriesMatchesPlainLoop, AtOverflowBoundaries)
 {
-    for (const auto& [x, last] : { std::pair { 2.0, 1022 }, { -2.0, 1024 }, { 10.0, 308 },
+    for (const auto& [x, last] : { std::pair { 2.0, 1022u }, { -2.0, 1024 }, { 10.0, 308 },
              { 1.5, 1747 }, { 1.01, 70000 }, { -1.01, 70000 } }) {
-        for (const std::int32_t n : { last - 1, last, last + 1, last + 2 })
+        for (const std::uint32_t n : { last - 1, last, last + 1, last + 2 })
             expectSameAsPlainLoop(x, n);
     }
 }
@@ -79,7 +80,7 @@ TEST(SeriesMatchesPlainLoop, AtOverflowBoundaries)
 TEST(SeriesMatchesPlainLoop, OverflowEarlyInALongBlock)
 {
     for (const double x : { 1e300, -1e300, 1e10, -1e10, 16.1, -16.1 }) {
-        for (const std::int32_t n : { 255, 256, 300, 100000, 300000 })
+        for (const std::uint32_t n : { 255u, 256u, 300u, 100000u, 300000u })
             expectSameAsPlainLoop(x, n);
     }
 }

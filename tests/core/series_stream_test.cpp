@@ -2,6 +2,7 @@
 // n, in blocks of bounded size, and an early end when the reader goes away.
 #include "core/fast_and_bounded/sum_and_write.h"
 #include "core/series.h"
+#include "support/by_name.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(InMemoryAndStreamed, LargeStream,
         StreamCase { "NearlyOneSumsFirst", 1.0000001, 1000000 },
         StreamCase { "MinusNearlyOneSumsFirst", -1.0000001, 500000 },
         StreamCase { "OneTenMillion", 1, 10000000 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 // clang-format on
 
 // A reader that goes away: no block after the refused one, nothing

@@ -4,21 +4,22 @@
 #include "core/series_length.h"
 #include "core/two_decimal.h"
 #include "reference/plain_power_sum.h"
+#include "support/by_name.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-std::string plainSeries(double x, std::int32_t n, char separator)
+std::string plainSeries(double x, std::uint32_t n, char separator)
 {
-    return serie::reference::plainSeriesText(serie::twoDecimals(x, separator), n);
+    return serie::reference::plainSeriesText(serie::twoDecimals(x, separator), 1, n);
 }
 
 struct CommandCase {
     const char* name;
     double x;
-    std::int32_t n;
+    std::uint32_t n;
     const char* result;
 };
 
@@ -47,8 +48,6 @@ TEST_P(WholeCommand, StreamGivesTheSameBytes)
     EXPECT_EQ(*result, c.result);
     EXPECT_EQ(series, plainSeries(c.x, c.n, '.'));
 }
-
-const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, WholeCommand,
@@ -128,7 +127,7 @@ TEST(SeriesSeparator, CommaInEveryTermAndTheSum)
 
 TEST(SeriesLength, ClosedFormMatchesTheText)
 {
-    for (std::int32_t n : { 1, 9, 10, 11, 99, 100, 101, 12345 }) {
+    for (std::uint32_t n : { 1, 9, 10, 11, 99, 100, 101, 12345 }) {
         for (double x : { 1.0, -0.5, 1e18, -999999999999999872.0 }) {
             const auto text = plainSeries(x, n, '.');
             EXPECT_EQ(serie::seriesTextLength(serie::twoDecimals(x, '.').size(), n), text.size())

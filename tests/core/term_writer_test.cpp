@@ -2,6 +2,8 @@
 // where its groups of a thousand exponents start, change their shared digits
 // or grow by a digit, and in pieces as the command's stream asks for them.
 #include "core/term_writer.h"
+#include "reference/plain_power_sum.h"
+#include "support/by_name.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string plainTerms(const std::string& base, std::uint32_t first, std::uint32_t last)
-{
-    std::string text;
-    for (std::uint64_t i = first; i <= last; ++i)
-        text += (i > 1 ? " + " : "") + base + "^" + std::to_string(i);
-    return text;
-}
 
 struct Range {
     const char* name;
@@ -34,7 +28,7 @@ class TermWriterRanges : public testing::TestWithParam<Range> { };
 TEST_P(TermWriterRanges, SameTextAsTermByTermAndNothingPastIt)
 {
     const Range& r = GetParam();
-    const std::string want = plainTerms(r.base, r.first, r.last);
+    const std::string want = serie::reference::plainSeriesText(r.base, r.first, r.last);
     std::vector<char> out(want.size() + 64, '#');
     serie::TermWriter writer(r.base);
     const char* end = writer.write(r.first, r.last, out.data());
@@ -48,7 +42,7 @@ TEST_P(TermWriterRanges, SameTextAsTermByTermAndNothingPastIt)
 TEST_P(TermWriterRanges, InPiecesTheSameText)
 {
     const Range& r = GetParam();
-    const std::string want = plainTerms(r.base, r.first, r.last);
+    const std::string want = serie::reference::plainSeriesText(r.base, r.first, r.last);
     std::string got;
     std::vector<char> out(want.size() + 64);
     serie::TermWriter writer(r.base);
@@ -75,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, TermWriterRanges,
         Range { "LongestBase", "-1.23456789012345E-300", 1, 4000 },
         Range { "TenDigitExponents", "1.00", 1999997000, 2000001999 },
         Range { "LargestExponents", "-1.00", 2147480000, 2147483647 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 // clang-format on
 
 } // namespace

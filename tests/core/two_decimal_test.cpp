@@ -1,5 +1,6 @@
 #include "core/two_decimal.h"
 #include "examples/two_decimal_examples.h"
+#include "support/by_name.h"
 
 #include <cfloat>
 #include <clocale>
@@ -17,8 +18,6 @@ TEST_P(TwoDecimal, WritesTheValue)
     const TwoDecimalExample& row = GetParam();
     EXPECT_EQ(serie::twoDecimals(row.value, row.separator), row.text);
 }
-
-const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
 INSTANTIATE_TEST_SUITE_P(ThirdDecimalTies, TwoDecimal,
     testing::ValuesIn(serie::examples::kTwoDecimalThirdDecimalTies), byName);

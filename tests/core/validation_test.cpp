@@ -1,4 +1,5 @@
 #include "core/validation.h"
+#include "support/by_name.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Order, Validation,
         ValidationCase { "LargestN", "1", "2147483647", '.', std::nullopt },
         ValidationCase { "CommaSeparator", "1,5", "1", ',', std::nullopt },
         ValidationCase { "PointWithCommaSeparator", "1.5", "1", ',', W::Real }),
-    [](const auto& info) { return std::string(info.param.name); });
+    byName);
 // clang-format on
 
 TEST(Validation, HandsOnTheValues)
@@ -51,7 +52,7 @@ TEST(Validation, HandsOnTheValues)
         = std::get<serie::ValidInput>(serie::validateInput("  -0 ", "-$FFFFFFFF", '.'));
     EXPECT_TRUE(std::signbit(input.x));
     EXPECT_EQ(input.x, 0.0);
-    EXPECT_EQ(input.n, 1);
+    EXPECT_EQ(input.n, 1u);
 }
 
 TEST(Validation, WarningsHaveTheirTextsAndBoxes)

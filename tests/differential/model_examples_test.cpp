@@ -6,6 +6,7 @@
 #include "examples/integer_text_examples.h"
 #include "examples/real_text_examples.h"
 #include "examples/two_decimal_examples.h"
+#include "support/by_name.h"
 
 #include <bit>
 #include <cfloat>
@@ -24,8 +25,6 @@ bool sameBits(double a, double b)
 using examples::IntegerExample;
 using examples::RealExample;
 using examples::TwoDecimalExample;
-
-const auto byName = [](const auto& info) { return std::string(info.param.name); };
 
 class ModelRealText : public testing::TestWithParam<RealExample> { };
 
@@ -79,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SeriesRow {
     const char* name;
     double x;
-    std::int32_t n;
+    std::uint32_t n;
     const char* series; // nullptr: not checked
     const char* result;
 };
@@ -123,7 +122,7 @@ TEST(ModelSeries, DocumentedExamples)
 struct OverflowRow {
     const char* name;
     double x;
-    std::int32_t firstFailing;
+    std::uint32_t firstFailing;
 };
 
 const OverflowRow kOverflowRows[] = {

@@ -263,7 +263,7 @@ struct CoreOutcome {
     bool overflow = false;
 };
 
-CoreOutcome coreSeries(double x, std::int32_t n, char separator)
+CoreOutcome coreSeries(double x, std::uint32_t n, char separator)
 {
     try {
         const SeriesResult result = evaluateSeries(x, n, separator);
@@ -275,7 +275,7 @@ CoreOutcome coreSeries(double x, std::int32_t n, char separator)
 }
 
 // Compares one command; returns false after a mismatch.
-bool commandAgrees(double x, std::int32_t n, char separator)
+bool commandAgrees(double x, std::uint32_t n, char separator)
 {
     const model::SeriesOutcome model = model::series(x, n, separator);
     const CoreOutcome core = coreSeries(x, n, separator);
@@ -307,7 +307,7 @@ TEST(SeriesDifferential, RandomCommandsAgreeWithModel)
         Random random(seed);
         for (int i = 0; i < 60; ++i) {
             const double x = seriesBase(random);
-            const auto n = static_cast<std::int32_t>(1 + random() % (i % 4 == 0 ? 3000 : 200));
+            const auto n = static_cast<std::uint32_t>(1 + random() % (i % 4 == 0 ? 3000 : 200));
             const char separator = i % 5 == 0 ? ',' : '.';
             if (!commandAgrees(x, n, separator) && !budget.spend())
                 return;
@@ -329,8 +329,8 @@ TEST(SeriesDifferential, OverflowBoundariesAgreeWithModel)
             if (!model.overflowStep)
                 continue;
             ++found;
-            const std::int32_t step = *model.overflowStep;
-            for (const std::int32_t n : { step - 1, step, step + 1 }) {
+            const std::uint32_t step = *model.overflowStep;
+            for (const std::uint32_t n : { step - 1, step, step + 1 }) {
                 if (n >= 1 && !commandAgrees(x, n, '.') && !budget.spend())
                     return;
             }
@@ -354,7 +354,7 @@ TEST(ValidationDifferential, RandomPairsAgreeWithModels)
             if (x)
                 expected = !n ? Validation(InputWarning::Integer)
                     : *n <= 0 ? Validation(InputWarning::Natural)
-                              : Validation(ValidInput { *x, *n });
+                              : Validation(ValidInput { *x, static_cast<std::uint32_t>(*n) });
             const auto* valid = std::get_if<ValidInput>(&core);
             const auto* expectedValid = std::get_if<ValidInput>(&expected);
             const bool agree = valid && expectedValid

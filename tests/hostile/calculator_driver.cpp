@@ -1,7 +1,7 @@
 #include "calculator_driver.h"
 
-#include "app/frame_application.h"
 #include "core/numeric_environment.h"
+#include "frame/frame_application.h"
 #include "window/Unit1.h"
 #include "window/series_label.h"
 
@@ -27,14 +27,14 @@ CalculatorDriver::CalculatorDriver(TForm1* form)
 
 CalculatorDriver::~CalculatorDriver() { qApp->removeEventFilter(this); }
 
-QList<ClosedBox> CalculatorDriver::calculate(const QString& x, const QString& n)
+QList<SeenBox> CalculatorDriver::calculate(const QString& x, const QString& n)
 {
     edit1_->setText(x);
     edit2_->setText(n);
     return click();
 }
 
-QList<ClosedBox> CalculatorDriver::click()
+QList<SeenBox> CalculatorDriver::click()
 {
     closed_.clear();
     calculateButton_->click();
@@ -60,17 +60,13 @@ bool CalculatorDriver::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show) {
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            closed_.append({ box->windowTitle(), box->text(), box->icon(), box->buttons().size() });
+            closed_.append(seenBox(box));
             // Posted, so that it runs inside the box's own loop.
             QMetaObject::invokeMethod(
                 box,
                 [box = QPointer<QMessageBox>(box)] {
-                    if (box == nullptr)
-                        return;
-                    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                        ok->click();
-                    else
-                        box->reject();
+                    if (box != nullptr)
+                        closeAsAUser(box);
                 },
                 Qt::QueuedConnection);
         }
@@ -83,6 +79,6 @@ int runInFrame(QObject* test, int argc, char* argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     serie::establishNumericEnvironment();
-    serie::app::FrameApplication application(argc, argv);
+    serie::frame::FrameApplication application(argc, argv);
     return QTest::qExec(test, argc, argv);
 }

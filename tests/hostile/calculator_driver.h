@@ -8,21 +8,15 @@
 // entered, OK clicked, the focus given back.
 #pragma once
 
+#include "box_watch.h"
+
 #include <QList>
-#include <QMessageBox>
 #include <QObject>
 #include <QString>
 
 class QLineEdit;
 class QPushButton;
 class TForm1;
-
-struct ClosedBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    qsizetype buttons = 0;
-};
 
 class CalculatorDriver : public QObject {
     Q_OBJECT
@@ -36,8 +30,8 @@ public:
     QLineEdit* edit2() const { return edit2_; }
 
     // Sets both texts, then clicks; returns the boxes closed meanwhile.
-    QList<ClosedBox> calculate(const QString& x, const QString& n);
-    QList<ClosedBox> click();
+    QList<SeenBox> calculate(const QString& x, const QString& n);
+    QList<SeenBox> click();
 
     QString label3() const;
     QString label4() const;
@@ -50,7 +44,7 @@ private:
     QLineEdit* edit1_;
     QLineEdit* edit2_;
     QPushButton* calculateButton_;
-    QList<ClosedBox> closed_;
+    QList<SeenBox> closed_;
 };
 
 // Runs a Qt Test object inside the frame's application object, with the

@@ -6,7 +6,7 @@
 #include "calculator_driver.h"
 #include "window_test_support.h"
 
-#include "core/regional_settings.h"
+#include "core/locale_rule.h"
 #include "window/Unit1.h"
 
 #include <QApplication>
@@ -207,7 +207,7 @@ void HostileInputTest::pasted()
                        .arg(target->text().size())
                        .arg(expectedText.size())));
 
-    const QList<ClosedBox> boxes = driver_->click();
+    const QList<SeenBox> boxes = driver_->click();
     const qint64 calculateMs = clock.restart();
     target->repaint();
     const qint64 repaintMs = clock.elapsed();
@@ -227,7 +227,7 @@ void HostileInputTest::pasted()
         QCOMPARE(boxes[0].caption,
             warning == kNatural ? QStringLiteral("Error...") : QStringLiteral("Error"));
         QCOMPARE(boxes[0].icon, QMessageBox::Warning);
-        QCOMPARE(boxes[0].buttons, 1);
+        QCOMPARE(boxes[0].buttonCount, 1);
         QCOMPARE(driver_->label3(), shown3);
         QCOMPARE(driver_->label4(), shown4);
         // The offending box, all of its text selected for the next keystroke.

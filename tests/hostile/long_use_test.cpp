@@ -5,8 +5,9 @@
 #include "calculator_driver.h"
 #include "window_test_support.h"
 
+#include "core/locale_rule.h"
 #include "core/numeric_environment.h"
-#include "core/regional_settings.h"
+#include "reference/plain_power_sum.h"
 #include "window/Unit1.h"
 #include "window/error_box.h"
 
@@ -57,10 +58,7 @@ struct Step {
 
 QString series(const char* term, int n)
 {
-    QStringList terms;
-    for (int i = 1; i <= n; ++i)
-        terms.append(QStringLiteral("%1^%2").arg(QLatin1String(term)).arg(i));
-    return terms.join(QStringLiteral(" + "));
+    return QString::fromStdString(serie::reference::plainSeriesText(term, 1, n));
 }
 
 // One round; each overflow is followed by a calculation whose digits depend
@@ -113,8 +111,7 @@ void LongUseTest::tenThousandCalculations()
         if (i == kWarmUp)
             afterWarmUp = residentKiB();
         const Step& step = steps[i % steps.size()];
-        const QList<ClosedBox> boxes
-            = driver.calculate(QLatin1String(step.x), QLatin1String(step.n));
+        const QList<SeenBox> boxes = driver.calculate(QLatin1String(step.x), QLatin1String(step.n));
         const QByteArray where = QStringLiteral("calculation %1: X = %2, n = %3")
                                      .arg(i)
                                      .arg(QLatin1String(step.x), QLatin1String(step.n))

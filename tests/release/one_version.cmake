@@ -7,7 +7,7 @@ file(STRINGS ${SOURCE_DIR}/debian/changelog top LIMIT_COUNT 1)
 if(NOT top MATCHES "^serie \\(${VERSION}\\) ")
   message(FATAL_ERROR "debian/changelog begins with \"${top}\", not version ${VERSION}")
 endif()
-file(STRINGS ${SOURCE_DIR}/src/app/desktop/io.github.serie.Serie.metainfo.xml releases
+file(STRINGS ${SOURCE_DIR}/src/frame/desktop/io.github.serie.Serie.metainfo.xml releases
     REGEX "<release ")
 list(GET releases 0 newest)
 if(NOT newest MATCHES "version=\"${VERSION}\"")

@@ -1,4 +1,5 @@
 // The default reporter: the error box shown while no frame has set its own.
+#include "box_watch.h"
 #include "window_test_support.h"
 
 #include "window/failure_reporter.h"

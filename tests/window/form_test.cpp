@@ -1,6 +1,7 @@
 // TForm1 as the user meets it: the first show, the keys, a calculation, the
 // three input warnings, a failure, closing, and a window that keeps its
 // layout whatever its size.
+#include "box_watch.h"
 #include "window_test_support.h"
 
 #include "window/Unit1.h"

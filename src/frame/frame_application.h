@@ -1,0 +1,57 @@
+// The application object: the platform's side of the frame once the
+// numeric environment and the separator are in force.
+#pragma once
+
+#include "frame/session_end.h"
+#include "settings/regional_settings_watcher.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace serie::frame {
+
+// The one reverse-DNS id the desktop files, the icon and the program share.
+inline constexpr const char* kApplicationId = "io.github.serie.Serie";
+
+class FrameApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    // Derives the application title from the executable's name, prepares
+    // the error box, sets the application icon, follows the regional
+    // settings, and ends the loop normally when the session ends, by the
+    // session manager or by SIGTERM or SIGHUP (caught from before the
+    // platform starts; session_end.h). Without a display it ends the process
+    // with one line on standard error and the exit code 1 (platform_start.h).
+    FrameApplication(int& argc, char** argv);
+
+    QString title() const { return title_; }
+
+    // The decimal separator of the regional settings, followed while the
+    // program runs.
+    char decimalSeparator() const { return regionalSettings_.separator(); }
+
+    // Hands `window` the separator now and again whenever it changes.
+    template <class Window> void handDecimalSeparatorTo(Window* window)
+    {
+        window->setDecimalSeparator(decimalSeparator());
+        connect(&regionalSettings_, &settings::RegionalSettingsWatcher::decimalSeparatorChanged,
+            window, &Window::setDecimalSeparator);
+    }
+
+    // The backstop: a failure that a handler let out of itself is reported
+    // in the error box and the event counts as handled. Qt's GUI libraries
+    // are built without exception support here, so a failure that has come
+    // through their frames has skipped their clean-up; handlers catch at
+    // their own boundary and this only keeps the program alive.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QString title_;
+    settings::RegionalSettingsWatcher regionalSettings_;
+    // Ends before the QApplication base does: the signals are ignored while
+    // Qt shuts down.
+    SessionEnd sessionEnd_;
+};
+
+} // namespace serie::frame

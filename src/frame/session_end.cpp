@@ -1,0 +1,121 @@
+#include "frame/session_end.h"
+
+#include "core/process_start.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace serie::frame {
+namespace {
+
+// The open descriptors the program needs at most beside 0-2, with room to
+// spare: the display connection and what Qt, the fonts and the boxes open
+// while the window runs.
+constexpr int kDescriptorsNeeded = 64;
+
+// Carries SIGTERM and SIGHUP to the loop: the handler writes to [0], the loop
+// reads [1]. Made once for the process and never closed, since a handler may
+// still be running on another thread as the application object goes away and
+// must never write to a descriptor that has been closed or reused since.
+int sessionEndPipe[2] = { -1, -1 };
+
+void onSessionEndSignal(int)
+{
+    const int savedErrno = errno;
+    const char byte = 1;
+    // Never blocks: when the buffer is full an end is pending already, and
+    // this signal merges with it.
+    [[maybe_unused]] const ssize_t sent
+        = ::send(sessionEndPipe[0], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    errno = savedErrno;
+}
+
+void drainSessionEndPipe()
+{
+    char bytes[256];
+    for (;;) {
+        const ssize_t got = ::read(sessionEndPipe[1], bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+    }
+}
+
+} // namespace
+
+bool prepareProcess()
+{
+    // Held back meanwhile, so that one coming in these microseconds waits
+    // for the handler.
+    sigset_t ends;
+    sigset_t before;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    sigaddset(&ends, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &ends, &before);
+    const bool prepared = prepareDescriptors("serie", kDescriptorsNeeded);
+    if (prepared)
+        catchSessionEndSignals();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return prepared;
+}
+
+void catchSessionEndSignals()
+{
+    if (sessionEndPipe[0] < 0
+        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, sessionEndPipe)
+            != 0) {
+        sessionEndPipe[0] = sessionEndPipe[1] = -1;
+        return;
+    }
+    struct sigaction action { };
+    action.sa_handler = onSessionEndSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+SessionEnd::SessionEnd(QObject* parent)
+    : QObject(parent)
+{
+    // A signal that came while the platform started is waiting already.
+    if (sessionEndPipe[1] >= 0) {
+        signalled_ = new QSocketNotifier(sessionEndPipe[1], QSocketNotifier::Read, this);
+        connect(signalled_, &QSocketNotifier::activated, this, &SessionEnd::end);
+    }
+}
+
+SessionEnd::~SessionEnd()
+{
+    // The program is on its way out: a further SIGTERM or SIGHUP changes
+    // nothing and must not end it by the signal now.
+    std::signal(SIGTERM, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
+    delete signalled_;
+    // What is left unread asks nothing of an application object that this
+    // process may make later.
+    drainSessionEndPipe();
+}
+
+void SessionEnd::end()
+{
+    drainSessionEndPipe();
+    QCoreApplication::quit();
+    // Qt ignores a quit while its loop has not started yet (a box shown during
+    // the start runs a loop of its own), so the request is made again until
+    // the loop has ended.
+    if (endAgain_ == nullptr) {
+        endAgain_ = new QTimer(this);
+        connect(endAgain_, &QTimer::timeout, this, &QCoreApplication::quit);
+        endAgain_->start(100);
+    }
+}
+
+} // namespace serie::frame
