@@ -166,9 +166,10 @@ TEST(OverflowBoundEdges, HoldForNegativeX)
 }
 
 // X just above 1 at the largest n: 2^31 steps for each of the two exact
-// passes, several seconds each with the x87 unit's long double. The portable type is held
-// to the x87 unit's bits by its own tests, and the bound is the same code
-// there, so the two passes run where long double is the extended type.
+// passes, several seconds each with the x87 unit's long double. The
+// portable type is held to the x87 unit's bits by its own tests, and the
+// bound is the same code there, so the two passes run where long double is
+// the extended type.
 TEST(OverflowBoundEdges, HoldJustAboveOneAtTheLargestN)
 {
 #ifdef SERIE_EXTENDED_IS_LONG_DOUBLE

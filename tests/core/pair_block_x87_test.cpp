@@ -27,7 +27,6 @@ const char* nameOf(PairLoop loop)
 {
     return loop == PairLoop::Adaptive ? "adaptive" : loop == PairLoop::Quick ? "quick" : "exact";
 }
-#endif
 
 struct Steps {
     double sum;
@@ -60,6 +59,7 @@ std::vector<ExtendedPair> pairsOf(
     }
     return pairs;
 }
+#endif
 
 TEST(PairBlockX87, TakesTheSameStepsForEveryFactorCount)
 {
