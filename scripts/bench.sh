@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds an optimised tree and prints the large-n figures: the evaluation
-# next to the memory's own limit, whole processes timed the same way,
-# serie-eval's stream (first byte, peak memory, a long run to /dev/null), the
-# first run on a machine whose memory is full of page cache, and the window.
+# next to the memory's own limit, whole processes timed the same way, the
+# sum's own pace beside the chain of its additions, serie-eval's stream
+# (first bytes, peak memory, a long run to /dev/null, a certain overflow),
+# the first run on a machine whose memory is full of page cache, and the
+# window.
 #
 #   scripts/bench.sh [serie-bench-large-n options]
 #   SERIE_BENCH_TREE="DIR..." scripts/bench.sh   times existing build trees
@@ -67,9 +69,11 @@ figures() {
     echo
     echo "-- whole processes: the text in memory (the window's way) against filling a fresh block"
     echo "   of its size (2 MiB aligned, advised for huge pages); min of alternating runs. X = 1 is"
-    echo "   the measure; X = 1.0000001, whose every step must be taken, shows the sum's own pace"
+    echo "   the measure; X = 1.0000001, whose every step must be taken, shows the sum's own pace,"
+    echo "   X = -0.9999999 that of terms that cancel against the sum, X = 0.5 a sum over early"
     printf '%-10s %-11s %5s %12s %10s %10s %7s\n' X n runs "text bytes" "eval ms" "fill ms" ratio
-    for row in "1 10000000 9" "1 100000000 5" "1.0000001 10000000 9" "1.0000001 100000000 5"; do
+    for row in "1 10000000 9" "1 100000000 5" "1.0000001 10000000 9" "1.0000001 100000000 5" \
+        "-0.9999999 10000000 9" "-0.9999999 100000000 5" "0.5 10000000 9" "0.5 100000000 5"; do
         read -r x n runs <<<"$row"
         bytes=$("$once" eval "$x" "$n")
         evals=() fills=()
@@ -81,6 +85,36 @@ figures() {
         printf '%-10s %-11s %5s %12s %10.1f %10.1f %7.2f\n' "$x" "$n" "$runs" "$bytes" "$e" "$f" \
             "$(echo "$e / $f" | bc -l)"
     done
+
+    echo
+    echo "-- the sum alone, ns a term (serie-bench-sum-pace), beside what bounds it: the chain of"
+    echo "   the running sum's double additions alone, and the exact step's chain alone"
+    if [ -x "$tree/bench/serie-bench-sum-pace" ]; then
+        "$tree/bench/serie-bench-sum-pace" 10000000 100000000
+    else
+        echo "not in this tree"
+    fi
+
+    echo
+    echo "-- serie-eval X 1000000000 | head -c 100 (X beyond 1: is the sum told from X and n before"
+    echo "   the first byte?), and a certain overflow, X = 1.0001, n = 2147483647 (min of 3 runs)"
+    for x in 1.0000001 -1.0000001; do
+        times=()
+        for _ in 1 2 3; do
+            start=$EPOCHREALTIME
+            ("$eval_bin" -- "$x" 1000000000 || true) | head -c 100 >/dev/null
+            times+=("$(echo "($EPOCHREALTIME - $start) * 1000" | bc -l)")
+        done
+        printf 'X = %-11s first 100 bytes after %8.1f ms\n' "$x" "$(min_of "${times[@]}")"
+    done
+    times=()
+    for _ in 1 2 3; do
+        start=$EPOCHREALTIME
+        printed=$( ("$eval_bin" 1.0001 2147483647 2>/dev/null || true) | wc -c)
+        times+=("$(echo "($EPOCHREALTIME - $start) * 1000" | bc -l)")
+    done
+    printf 'X = 1.0001, n = 2147483647: answered after %.1f ms, %d bytes on standard output, "%s"\n' \
+        "$(min_of "${times[@]}")" "$printed" "$("$eval_bin" 1.0001 2147483647 2>&1 >/dev/null || true)"
 
     echo
     echo "-- serie-eval to /dev/null, X = 1, n = 100000000, against writing as many bytes from one"

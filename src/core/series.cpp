@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/fast_and_bounded/memory_budget.h"
 #include "core/fast_and_bounded/out_of_memory.h"
+#include "core/fast_and_bounded/overflow_bound.h"
 #include "core/fast_and_bounded/sum_and_write.h"
 #include "core/series_length.h"
 #include "core/two_decimal.h"
@@ -38,6 +39,10 @@ SeriesResult evaluateSeries(double x, std::uint32_t n, char separator, std::uint
             = obtainable > SeriesText::kOverhead ? obtainable - SeriesText::kOverhead : 0;
         failForMemory(x, n, base.size(), room);
     }
+    // The whole text fits, so an overflow is the failure; where it is
+    // certain, no text need be made first.
+    if (overflowWithin(x, n) == Overflow::Certain)
+        throw Failure(FailureKind::FloatingPointOverflow);
 
     try {
         auto series = std::make_shared<SeriesText>(static_cast<std::size_t>(length));

@@ -35,6 +35,10 @@ TEST(SeriesOutOfMemory, FailsAtTheStepWhoseTextDoesNotFit)
         { "MinusTwoRunsOut", -2.0, 5000, 1024, K::OutOfMemory },
         { "MinusTwoOverflows", -2.0, 5000, 1025, K::FloatingPointOverflow },
         { "TenOverflows", 10.0, 2147483647, 100000, K::FloatingPointOverflow },
+        // Room for all 37.5 GB of text, and an overflow certain from X and n
+        // alone: it fails at once, before the text is made.
+        { "CertainOverflowWithRoomForAll", 1.0001, 2147483647, 2147483647,
+            K::FloatingPointOverflow },
         { "NearOneRunsOut", 1.0000001, 2147483647, 100000, K::OutOfMemory },
         { "BelowOneRunsOut", -0.5, 2147483647, 100000, K::OutOfMemory },
     };

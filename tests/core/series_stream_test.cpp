@@ -1,5 +1,6 @@
 // The command's stream against the window's text: the same bytes for large
 // n, in blocks of bounded size, and an early end when the reader goes away.
+#include "core/failure.h"
 #include "core/fast_and_bounded/sum_and_write.h"
 #include "core/series.h"
 #include "support/by_name.h"
@@ -62,9 +63,9 @@ TEST_P(LargeStream, SameLengthChecksumAndResultAsTheTextInMemory)
     EXPECT_GE(blocks, want.length / serie::kStreamBlock);
 }
 
-// Both ways of streaming (a second thread summing while |X| <= 1, the sum
-// first otherwise), around the thread's threshold and with exponents of up
-// to eight digits.
+// Both ways of streaming (a second thread summing where the sum cannot
+// overflow, the sum first for short series), around the thread's threshold
+// and with exponents of up to eight digits; beyond 1 in magnitude too.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(InMemoryAndStreamed, LargeStream,
     testing::Values(
@@ -72,19 +73,21 @@ INSTANTIATE_TEST_SUITE_P(InMemoryAndStreamed, LargeStream,
         StreamCase { "OneAtTwoThreads", 1, 1u << 18 },
         StreamCase { "HalfConverges", 0.5, 1000000 },
         StreamCase { "MinusOneAlternates", -1, 2000000 },
-        StreamCase { "NearlyOneSumsFirst", 1.0000001, 1000000 },
-        StreamCase { "MinusNearlyOneSumsFirst", -1.0000001, 500000 },
+        StreamCase { "NearlyOneSumsAlongside", 1.0000001, 1000000 },
+        StreamCase { "MinusNearlyOneSumsAlongside", -1.0000001, 500000 },
+        StreamCase { "BeyondOneShortSumsFirst", 1.0001, (1u << 18) - 1 },
         StreamCase { "OneTenMillion", 1, 10000000 }),
     byName);
 // clang-format on
 
 // A reader that goes away: no block after the refused one, nothing
-// returned; with a second thread summing 2^31 - 1 terms, that sum is
-// abandoned rather than finished.
+// returned; with a second thread summing 2^31 - 1 or 10^9 terms, that sum is
+// abandoned rather than finished, also beyond 1 in magnitude, where the sum
+// certainly stays inside the double range.
 TEST(StreamEnd, RefusedBlockEndsTheStream)
 {
-    for (const auto& [x, n] :
-        { std::pair { 1.0, 2147483647u }, { -1.0, 2147483647u }, { 1.0000001, 200000u } }) {
+    for (const auto& [x, n] : { std::pair { 1.0, 2147483647u }, { -1.0, 2147483647u },
+             { 1.0000001, 200000u }, { 1.0000001, 1000000000u }, { -1.0000001, 1000000000u } }) {
         int calls = 0;
         const auto result = serie::streamSeries(x, n, '.', [&calls](std::string_view) {
             ++calls;
@@ -92,6 +95,26 @@ TEST(StreamEnd, RefusedBlockEndsTheStream)
         });
         EXPECT_FALSE(result.has_value()) << x;
         EXPECT_EQ(calls, 3) << x;
+    }
+}
+
+// A sum that certainly leaves the double range fails before any block,
+// without a pass over its terms; one in the narrow band only after its pass.
+TEST(StreamEnd, OverflowBeforeAnyBlock)
+{
+    for (const auto& [x, n] : { std::pair { 1.0001, 2147483647u }, { 2.0, 1023u }, { -2.0, 1025u },
+             { -1.01, 2147483647u } }) {
+        int calls = 0;
+        try {
+            serie::streamSeries(x, n, '.', [&calls](std::string_view) {
+                ++calls;
+                return true;
+            });
+            ADD_FAILURE() << x << ", " << n << " did not fail";
+        } catch (const serie::Failure& failure) {
+            EXPECT_EQ(failure.kind(), serie::FailureKind::FloatingPointOverflow) << x;
+        }
+        EXPECT_EQ(calls, 0) << x << ", " << n;
     }
 }
 

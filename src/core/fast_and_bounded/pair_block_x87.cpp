@@ -18,7 +18,8 @@ namespace serie::detail {
 // addTermUnchecked: the exact step (the previous sum plus the term in the
 // extended format, rounded to double) decides; the quick double addition of
 // the term rounded to double carries the sum on, and when the two differ, as
-// seldom happens, the exact one is taken.
+// seldom happens unless the terms cancel against the sum, the exact one is
+// taken and counted in `misses`.
 #define SERIE_ADD_TERM_AND_LOOP                                                                    \
     "movsd %[sum], (%[scratch])\n\t"                                                               \
     "fstl 8(%[scratch])\n\t"                                                                       \
@@ -35,6 +36,7 @@ namespace serie::detail {
     "jmp 4f\n\t"                                                                                   \
     "3:\n\t"                                                                                       \
     "movsd 16(%[scratch]), %[sum]\n\t"                                                             \
+    "incq %[misses]\n\t"                                                                           \
     "jmp 2b\n\t"                                                                                   \
     "4:\n\t"
 #define SERIE_DROP_FACTOR "fstp %%st(0)\n\t"
@@ -75,7 +77,8 @@ namespace serie::detail {
 #define SERIE_DROP_7 SERIE_DROP_6 SERIE_DROP_FACTOR
 
 #define SERIE_OPERANDS                                                                             \
-    : [low] "+r"(low), [sum] "+x"(sum), [quick] "=&r"(quick), [at] "=&r"(at)                       \
+    : [low] "+r"(low), [sum] "+x"(sum), [quick] "=&r"(quick), [at] "=&r"(at),                      \
+    [misses] "+r"(misses)                                                                          \
     : [end] "r"(end), [factors] "r"(factors), [scratch] "r"(scratch), [rest] "r"(rest),            \
     [restEnd] "r"(restEnd)                                                                         \
     : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory", "cc"
@@ -83,10 +86,31 @@ namespace serie::detail {
     asm volatile(SERIE_LOAD_##count SERIE_LOAD_TERM SERIE_MULTIPLY_##count SERIE_ADD_TERM_AND_LOOP \
             SERIE_DROP_##count SERIE_OPERANDS)
 
-double sumPairBlockX87(const ExtendedPair* low, const ExtendedPair* end,
-    const ExtendedPair* factors, std::size_t factorCount, double sum) noexcept
+// The exact step alone, with no quick addition to guess it: the term plus
+// the sum, read from where the step before stored it, in the extended
+// format, rounded to double by that store. Each step waits for the store of
+// the one before, but no branch can go wrong.
+#define SERIE_EXACT_STEP_AND_LOOP                                                                  \
+    "faddl (%[scratch])\n\t"                                                                       \
+    "fstpl (%[scratch])\n\t"                                                                       \
+    "addq $16, %[low]\n\t"                                                                         \
+    "cmpq %[low], %[end]\n\t"                                                                      \
+    "jne 1b\n\t"
+#define SERIE_EXACT_BLOCK(count)                                                                   \
+    asm volatile(                                                                                  \
+        SERIE_LOAD_##count SERIE_LOAD_TERM SERIE_MULTIPLY_##count SERIE_EXACT_STEP_AND_LOOP        \
+            SERIE_DROP_##count                                                                     \
+        : [low] "+r"(low)                                                                          \
+        : [end] "r"(end), [factors] "r"(factors), [scratch] "r"(scratch)                           \
+        : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "memory", "cc")
+
+namespace {
+
+// The quick addition guessing each step, checked by the exact one; `misses`
+// counts the steps where the guess was wrong and the exact one was taken.
+double quickLoop(const ExtendedPair* low, const ExtendedPair* end, const ExtendedPair* factors,
+    std::size_t factorCount, double sum, std::uint64_t& misses) noexcept
 {
-    static_assert(sizeof(ExtendedPair) == 16);
     double scratch[3];
     std::uint64_t quick;
     const ExtendedPair* at;
@@ -123,6 +147,82 @@ double sumPairBlockX87(const ExtendedPair* low, const ExtendedPair* end,
         asm volatile(SERIE_LOAD_6 SERIE_LOAD_TERM SERIE_MULTIPLY_6 SERIE_MULTIPLY_REST
                 SERIE_ADD_TERM_AND_LOOP SERIE_DROP_6 SERIE_OPERANDS);
         break;
+    }
+    return sum;
+}
+
+// The exact step alone, for up to kMostExactFactors factors, which stay in
+// registers beside the term.
+constexpr std::size_t kMostExactFactors = 7;
+
+double exactLoop(const ExtendedPair* low, const ExtendedPair* end, const ExtendedPair* factors,
+    std::size_t factorCount, double sum) noexcept
+{
+    double scratch[1] = { sum };
+    switch (factorCount) {
+    case 0:
+        SERIE_EXACT_BLOCK(0);
+        break;
+    case 1:
+        SERIE_EXACT_BLOCK(1);
+        break;
+    case 2:
+        SERIE_EXACT_BLOCK(2);
+        break;
+    case 3:
+        SERIE_EXACT_BLOCK(3);
+        break;
+    case 4:
+        SERIE_EXACT_BLOCK(4);
+        break;
+    case 5:
+        SERIE_EXACT_BLOCK(5);
+        break;
+    case 6:
+        SERIE_EXACT_BLOCK(6);
+        break;
+    default:
+        SERIE_EXACT_BLOCK(7);
+        break;
+    }
+    return scratch[0];
+}
+
+// Steps are taken in stretches of kStretch terms. Measured on the processor
+// of docs/benchmarks.md, a step of the quick loop costs about 2.3 ns and each
+// wrong guess some 14 ns more in the branch gone wrong, while a step of the
+// exact loop costs about 6 ns however the terms fall: past one wrong guess
+// in four the exact loop is quicker. After a quick stretch with that many,
+// the next kExactStretches stretches take the exact step alone; then the
+// guesses are tried again, since terms that shrink stop cancelling.
+constexpr std::ptrdiff_t kStretch = 1024;
+constexpr std::uint64_t kManyMisses = kStretch / 4;
+constexpr int kExactStretches = 16;
+
+} // namespace
+
+double sumPairBlockX87(const ExtendedPair* low, const ExtendedPair* end,
+    const ExtendedPair* factors, std::size_t factorCount, double sum, PairLoop loop) noexcept
+{
+    static_assert(sizeof(ExtendedPair) == 16);
+    if (loop == PairLoop::Exact && factorCount <= kMostExactFactors)
+        return exactLoop(low, end, factors, factorCount, sum);
+    std::uint64_t misses = 0;
+    if (loop == PairLoop::Quick || factorCount > kMostExactFactors)
+        return quickLoop(low, end, factors, factorCount, sum, misses);
+    int exactLeft = 0;
+    while (low != end) {
+        const ExtendedPair* stretchEnd = end - low > kStretch ? low + kStretch : end;
+        if (exactLeft > 0) {
+            sum = exactLoop(low, stretchEnd, factors, factorCount, sum);
+            --exactLeft;
+        } else {
+            misses = 0;
+            sum = quickLoop(low, stretchEnd, factors, factorCount, sum, misses);
+            if (misses > kManyMisses)
+                exactLeft = kExactStretches;
+        }
+        low = stretchEnd;
     }
     return sum;
 }

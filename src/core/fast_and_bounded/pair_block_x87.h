@@ -20,10 +20,20 @@
 
 namespace serie::detail {
 
+// How each step's exact addition is waited for: guessed by the quick double
+// addition, which seldom goes wrong unless the terms cancel against the sum
+// (Quick); taken alone, each step waiting for the rounding of the one before
+// and no branch to go wrong (Exact, for up to seven factors; more take
+// Quick);
+// or by stretches, each the way the last one's wrong guesses favour
+// (Adaptive, the program's). All three give the same bits.
+enum class PairLoop { Adaptive, Quick, Exact };
+
 // The sum after the terms low[0] .. end[-1] (at least one), each multiplied
 // by factors[0], factors[1], ... in turn. Unchecked, as addTermUnchecked.
 double sumPairBlockX87(const ExtendedPair* low, const ExtendedPair* end,
-    const ExtendedPair* factors, std::size_t factorCount, double sum) noexcept;
+    const ExtendedPair* factors, std::size_t factorCount, double sum,
+    PairLoop loop = PairLoop::Adaptive) noexcept;
 
 } // namespace serie::detail
 

@@ -1,12 +1,13 @@
 #include "core/fast_and_bounded/sum_and_write.h"
 
+#include "core/failure.h"
+#include "core/fast_and_bounded/overflow_bound.h"
 #include "core/fast_and_bounded/sum_of_powers.h"
 #include "core/series_length.h"
 #include "core/term_writer.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -130,8 +131,9 @@ bool streamAllTerms(std::string_view base, std::uint32_t n, char* buffer,
     return true;
 }
 
-// |X| <= 1: the text leaves from this thread while another sums. A stream
-// that ends early gives up the sum within a block of its steps.
+// A sum that cannot overflow: the text leaves from this thread while another
+// sums. A stream that ends early gives up the sum within a block of its
+// steps.
 std::optional<double> streamWhileSumming(double x, std::uint32_t n, std::string_view base,
     char* buffer, const std::function<bool(std::string_view)>& write)
 {
@@ -170,10 +172,14 @@ std::optional<double> streamWhileSumming(double x, std::uint32_t n, std::string_
 std::optional<double> sumAndStream(double x, std::uint32_t n, std::string_view base,
     const std::function<bool(std::string_view)>& write)
 {
+    const Overflow overflow = overflowWithin(x, n);
+    if (overflow == Overflow::Certain)
+        throw Failure(FailureKind::FloatingPointOverflow);
     const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamBlock);
-    if (std::fabs(x) <= 1.0 && n >= kTermsForTwoThreads)
+    if (overflow == Overflow::Never && n >= kTermsForTwoThreads)
         return streamWhileSumming(x, n, base, buffer.get(), write);
-    // The sum first: an overflow must leave nothing written.
+    // The sum first: in the narrow band where only the steps can tell, an
+    // overflow must leave nothing written.
     const double sum = sumOnly(x, n);
     if (!streamAllTerms(base, n, buffer.get(), write))
         return std::nullopt;

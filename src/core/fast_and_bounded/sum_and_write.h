@@ -25,10 +25,11 @@ inline constexpr std::size_t kStreamBlock = std::size_t { 256 } << 10;
 
 // The same sum, with the text handed to `write` in blocks of at most
 // kStreamBlock bytes as it is made, through one buffer of that size whatever
-// n is. When the sum may overflow (|X| > 1) it is made first, in a pass that
-// only sums, so that an overflow throws before the first block; otherwise
-// no sum of at most 2^31 terms of magnitude 1 or less can leave the double
-// range, and the first block leaves at once while a second thread sums.
+// n is. Whether the sum can overflow is told first from X and n
+// (overflow_bound.h): a certain overflow throws at once; a sum that cannot
+// overflow lets the first block leave at once while a second thread sums;
+// only in the narrow band between is the sum made first, in a pass that
+// only sums, so that an overflow throws before the first block.
 // A false return from `write` ends the stream: no more blocks, nothing
 // returned. Throws Failure(FloatingPointOverflow) before any block, or
 // std::bad_alloc for the buffer or the sum's tables.

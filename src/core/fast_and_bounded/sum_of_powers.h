@@ -135,6 +135,47 @@ double sumBlockOf(const Low* lowPart, std::uint32_t mask, const Factor* factors,
     }
 }
 
+// The factors that every term of block `high` shares: the squares of X for
+// the set bits of high, lowest first, and the same as pairs when every one
+// of them splits.
+struct BlockFactors {
+    std::array<Extended, 32> values;
+    std::array<ExtendedPair, 32> pairs;
+    std::size_t count = 0;
+    bool split = true;
+
+    BlockFactors(const PowerTable& squares, std::uint32_t high, unsigned lowBits) noexcept
+    {
+        for (std::uint32_t bits = high, j = lowBits; bits != 0; bits >>= 1, ++j) {
+            if (bits & 1u) {
+                values[count] = squares.square(j);
+                split = toPair(values[count], pairs[count]) && split;
+                ++count;
+            }
+        }
+    }
+};
+
+// Steps first .. last of one block, by the quickest loop that the kinds of
+// its low powers and factors allow. Unchecked, as sumBlock.
+inline double sumBlockOfPowers(const LowPowers& lowPowers, std::uint32_t mask,
+    const BlockFactors& factors, std::uint32_t first, std::uint32_t last, double sum)
+{
+    if (lowPowers.pairs.empty())
+        return sumBlockOf(
+            lowPowers.values.data(), mask, factors.values.data(), factors.count, first, last, sum);
+    if (!factors.split)
+        return sumBlockOf(
+            lowPowers.pairs.data(), mask, factors.values.data(), factors.count, first, last, sum);
+#ifdef SERIE_HAS_X87_PAIR_BLOCK
+    return sumPairBlockX87(lowPowers.pairs.data() + (first & mask),
+        lowPowers.pairs.data() + (last & mask) + 1, factors.pairs.data(), factors.count, sum);
+#else
+    return sumBlockOf(
+        lowPowers.pairs.data(), mask, factors.pairs.data(), factors.count, first, last, sum);
+#endif
+}
+
 // Never gives up: the sum runs to step n.
 struct RunToTheEnd {
     bool operator()() const noexcept { return false; }
@@ -171,35 +212,10 @@ double sumOfPowers(double x, std::uint32_t n, GivenUp givenUp = {})
             if (converges && high > 0
                 && cannotChange(sum, squares.square(lowBits + std::bit_width(high) - 1)))
                 break;
-            std::array<Extended, 32> factors;
-            std::array<ExtendedPair, 32> factorPairs;
-            std::size_t factorCount = 0;
-            bool factorsSplit = true;
-            for (std::uint32_t bits = high, j = lowBits; bits != 0; bits >>= 1, ++j) {
-                if (bits & 1u) {
-                    factors[factorCount] = squares.square(j);
-                    factorsSplit
-                        = toPair(factors[factorCount], factorPairs[factorCount]) && factorsSplit;
-                    ++factorCount;
-                }
-            }
             const auto last = static_cast<std::uint32_t>(
                 std::min<std::uint64_t>(n, (std::uint64_t { high } + 1) * block - 1));
-            if (lowPowers.pairs.empty())
-                sum = sumBlockOf(
-                    lowPowers.values.data(), mask, factors.data(), factorCount, i, last, sum);
-            else if (factorsSplit)
-#ifdef SERIE_HAS_X87_PAIR_BLOCK
-                sum = sumPairBlockX87(lowPowers.pairs.data() + (i & mask),
-                    lowPowers.pairs.data() + (last & mask) + 1, factorPairs.data(), factorCount,
-                    sum);
-#else
-                sum = sumBlockOf(
-                    lowPowers.pairs.data(), mask, factorPairs.data(), factorCount, i, last, sum);
-#endif
-            else
-                sum = sumBlockOf(
-                    lowPowers.pairs.data(), mask, factors.data(), factorCount, i, last, sum);
+            sum = sumBlockOfPowers(
+                lowPowers, mask, BlockFactors(squares, high, lowBits), i, last, sum);
             // Past the double range the sum stays infinite or NaN: checking
             // once a block finds the overflow all the same.
             throwIfOverflowed(sum);
