@@ -2,7 +2,8 @@
 # Builds an optimised tree and prints the large-n figures: the evaluation
 # next to the memory's own limit, whole processes timed the same way,
 # serie-eval's stream (first byte, peak memory, a long run to /dev/null), the
-# first run on a machine whose memory is full of page cache, and the window.
+# first run on a machine whose memory is full of page cache, the window, and
+# the chart of the partial sums against the Calcular alone.
 #
 #   scripts/bench.sh [serie-bench-large-n options]
 #   SERIE_BENCH_TREE="DIR..." scripts/bench.sh   times existing build trees
@@ -158,6 +159,17 @@ figures() {
     echo
     echo "-- the window: click on Calcular to both labels painted, X = 1, n = 10000000"
     scripts/with-display.sh "$tree/bench/serie-bench-window" 10000000 2>/dev/null
+
+    echo
+    echo "-- the chart: Calcular, then the chart of its partial sums opened and drawn; each"
+    echo "   row a process of its own, so that the peak memory compares against Calcular alone"
+    printf '%-10s %-5s %10s %12s %12s %12s
+' X what n "Calcular ms" "chart ms" "peak KiB"
+    for n in 10000000 100000000; do
+        for what in calc chart; do
+            scripts/with-display.sh "$tree/bench/serie-bench-chart" "$what" 1.0000001 "$n" 2>/dev/null
+        done
+    done
 }
 
 for tree in $trees; do
