@@ -55,20 +55,33 @@ bool forEachPartialSum(double x, std::uint32_t n, Visit&& visit, GivenUp givenUp
                 visit(k, sum);
             continue;
         }
+        // The factors as pairs of doubles where they split, as the fast sum
+        // keeps them: loading the 80-bit format is slow on some processors.
         std::array<Extended, 32> factors;
+        std::array<ExtendedPair, 32> factorPairs;
         std::size_t factorCount = 0;
+        bool split = true;
         for (std::uint32_t bits = high, j = lowBits; bits != 0; bits >>= 1, ++j) {
-            if (bits & 1u)
-                factors[factorCount++] = squares.square(j);
+            if (bits & 1u) {
+                factors[factorCount] = squares.square(j);
+                split = toPair(factors[factorCount], factorPairs[factorCount]) && split;
+                ++factorCount;
+            }
         }
-        for (; k <= last; ++k) {
-            Extended term
-                = low.pairs.empty() ? low.values[k & mask] : fromPair(low.pairs[k & mask]);
-            for (std::size_t f = 0; f < factorCount; ++f)
-                term = multiply(term, factors[f]);
-            sum = addTerm(sum, term);
-            visit(k, sum);
-        }
+        const auto steps = [&](const auto* factor) {
+            for (; k <= last; ++k) {
+                Extended term
+                    = low.pairs.empty() ? low.values[k & mask] : fromPair(low.pairs[k & mask]);
+                for (std::size_t f = 0; f < factorCount; ++f)
+                    term = multiply(term, detail::load(factor[f]));
+                sum = addTerm(sum, term);
+                visit(k, sum);
+            }
+        };
+        if (split)
+            steps(factorPairs.data());
+        else
+            steps(factors.data());
     }
     return true;
 }

@@ -105,13 +105,15 @@ QString writeWhole(const QString& path, const QByteArray& bytes)
 PartialSumsChart::PartialSumsChart(QWidget* parent)
     : QWidget(parent, Qt::Window)
     , ui(std::make_unique<Ui::PartialSumsChart>())
-    , chart_(new QChart)
     , sums_(new QLineSeries)
     , limit_(new QLineSeries)
     , axisX_(new QCategoryAxis)
     , axisY_(new QCategoryAxis)
 {
     ui->setupUi(this);
+    // The view made a chart of its own, which it owns; a chart set in its
+    // place would leave that one to nobody.
+    chart_ = ui->ChartView->chart();
     // The calculator's window decides when the program ends; this one goes
     // with it.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -131,7 +133,6 @@ PartialSumsChart::PartialSumsChart(QWidget* parent)
         series->attachAxis(axisY_);
     }
     chart_->legend()->setAlignment(Qt::AlignBottom);
-    ui->ChartView->setChart(chart_);
     ui->ChartView->setRenderHint(QPainter::Antialiasing);
     ui->BtnSaveImage->setEnabled(false);
     ui->BtnCopyImage->setEnabled(false);

@@ -80,7 +80,7 @@ private:
     void describe();
 
     std::unique_ptr<Ui::PartialSumsChart> ui;
-    QChart* chart_;
+    QChart* chart_ = nullptr;
     QLineSeries* sums_;
     QLineSeries* limit_;
     QCategoryAxis* axisX_;
