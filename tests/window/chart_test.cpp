@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using serie::window::PartialSumsChart;
 
@@ -76,6 +77,7 @@ private slots:
     void axesAndLine_data();
     void axesAndLine();
     void separatorAndScreenReader();
+    void followsThePalette();
     void saving_data();
     void saving();
     void copying();
@@ -224,6 +226,26 @@ void ChartTest::separatorAndScreenReader()
         qPrintable(description));
 }
 
+// A desktop that turns dark repaints the open chart in its colours.
+void ChartTest::followsThePalette()
+{
+    PartialSumsChart* chart = openChart("-0.9", "50");
+    QVERIFY(chart != nullptr);
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::Base, QColor(10, 10, 10));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Highlight, QColor(250, 120, 0));
+    QApplication::setPalette(dark);
+    // The change reaches the windows through the event loop.
+    QTRY_VERIFY(pixelsOf(chart->picture(), QColor(10, 10, 10)) > 10000); // the plot's background
+    const QImage picture = chart->picture();
+    QApplication::setPalette(before);
+    QVERIFY(pixelsOf(picture, QColor(250, 120, 0)) > 200); // the line
+    QCOMPARE(pixelsOf(picture, before.color(QPalette::Base)), 0);
+}
+
 void ChartTest::saving_data()
 {
     QTest::addColumn<QString>("name");
@@ -251,6 +273,8 @@ void ChartTest::saving()
     QVERIFY(chart != nullptr);
     QTemporaryDir folder;
     const QString path = name.startsWith('/') ? name : folder.filePath(name);
+    if (name == "fifo")
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     const QString got = chart->saveImage(path);
     if (reason.isEmpty()) {
         QVERIFY2(got.isEmpty(), qPrintable(got));
@@ -282,7 +306,7 @@ void ChartTest::secondCalculationIsFollowed()
 {
     PartialSumsChart* chart = openChart("-0.9", "50");
     QVERIFY(chart != nullptr);
-    QTRY_VERIFY(chart->isActiveWindow());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(chart));
     QWidget* const active = QApplication::activeWindow();
     QSignalSpy drawn(chart, &PartialSumsChart::drawn);
     calculate("1.01", "70");
