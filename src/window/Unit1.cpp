@@ -129,6 +129,8 @@ std::function<void()> TForm1::chartOpener()
         serie::window::reportingFailures([this] {
             if (chart_ == nullptr) {
                 chart_ = new serie::window::PartialSumsChart(this);
+                // The desktop's font, not the calculator's fixed 11 pixels:
+                // the chart's layout is free to follow it.
                 chart_->setFont(QApplication::font());
             }
             chart_->showSums(charted_->x, charted_->n, separator_);

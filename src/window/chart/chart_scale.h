@@ -1,9 +1,12 @@
 // The chart's axes: where their ticks go and what they read, in the user's
 // decimal separator.
 //
-//   linearTicks(0, 1, ',')       -> 0 "0", 0.2 "0,2", ..., 1 "1"
-//   linearTicks(1, 50, '.')      -> 0 "0", 10 "10", ..., 50 "50"
-//   verticalScale(1, 2^51, 2, '.') -> logarithmic, ticks "0", "10", ... "1E15"
+//   linearScale(0, 1, ',')          -> 0 "0", 0.2 "0,2", ..., 1 "1"
+//   linearScale(1, 50, '.', true)   -> 0 "0", 10 "10", ..., 50 "50"
+//   verticalScale(2, 2^52, 2, '.')  -> logarithmic: "0", "1E5", "1E10", "1E15"
+//   verticalScale(-1e9, 1e9, -1.5, '.') -> logarithmic, two decades a tick:
+//                                      "-1E8", "-1E6", "-1E4", "-100", "0", "100", ... "1E8"
+//   verticalScale(1e-300, 1e-300, 1e-300, ',') -> linear: "4,00E-301" ... "1,60E-300"
 //
 // The vertical axis stays linear while the sums keep within three orders of
 // magnitude of the first step's (or of 1, where X is smaller), and turns
@@ -33,7 +36,7 @@ struct AxisScale {
     double map(double value) const;
 };
 
-// At most about `most` ticks of 1, 2 or 5 times a power of ten over a range
+// About seven ticks, a step of 1, 2 or 5 times a power of ten, over a range
 // widened to the ticks at its ends; `whole` keeps the step 1 or more.
 AxisScale linearScale(double least, double greatest, char separator, bool whole = false);
 
@@ -41,7 +44,7 @@ AxisScale linearScale(double least, double greatest, char separator, bool whole 
 AxisScale verticalScale(double least, double greatest, double first, char separator);
 
 // `value` in at most `decimals` decimals (trailing zeros dropped) with
-// `separator`; beyond 10^15 or below 10^-12 in exponent form, "1E18".
+// `separator`; from 10^15 on and below 10^-12 in exponent form, "1,00E15".
 QString numberText(double value, int decimals, char separator);
 
 // The shortest text that reads back as `value`, with `separator`:
