@@ -46,7 +46,7 @@ void setTicks(QCategoryAxis* axis, const AxisScale& scale)
 QList<QPointF> envelopePoints(const SumEnvelope& envelope, const AxisScale& vertical)
 {
     QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(envelope.columns.size() * 2));
+    points.reserve(static_cast<qsizetype>(envelope.columns.size()) * 2);
     for (const EnvelopeColumn& column : envelope.columns) {
         const QPointF least(column.leastStep, vertical.map(column.least));
         const QPointF greatest(column.greatestStep, vertical.map(column.greatest));
@@ -91,7 +91,7 @@ QString writeWhole(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }
