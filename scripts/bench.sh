@@ -3,8 +3,8 @@
 # next to the memory's own limit, whole processes timed the same way, the
 # sum's own pace beside the chain of its additions, serie-eval's stream
 # (first bytes, peak memory, a long run to /dev/null, a certain overflow),
-# the first run on a machine whose memory is full of page cache, and the
-# window.
+# the first run on a machine whose memory is full of page cache, the window,
+# and the chart of the partial sums against the Calcular alone.
 #
 #   scripts/bench.sh [serie-bench-large-n options]
 #   SERIE_BENCH_TREE="DIR..." scripts/bench.sh   times existing build trees
@@ -192,6 +192,17 @@ figures() {
     echo
     echo "-- the window: click on Calcular to both labels painted, X = 1, n = 10000000"
     scripts/with-display.sh "$tree/bench/serie-bench-window" 10000000 2>/dev/null
+
+    echo
+    echo "-- the chart: Calcular, then the chart of its partial sums opened and drawn; each"
+    echo "   row a process of its own, so that the peak memory compares against Calcular alone"
+    printf '%-10s %-5s %10s %12s %12s %12s
+' X what n "Calcular ms" "chart ms" "peak KiB"
+    for n in 10000000 100000000; do
+        for what in calc chart; do
+            scripts/with-display.sh "$tree/bench/serie-bench-chart" "$what" 1.0000001 "$n" 2>/dev/null
+        done
+    done
 }
 
 for tree in $trees; do

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Starts the calculator under a private X server and saves a picture of its
 # window, frame and title bar included, as a PNG.
-# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [--calculate=X,N] [OUTPUT.png]
+# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [--calculate=X,N [--chart]] [OUTPUT.png]
 #   (default: /tmp/form1.png)
 #   --calculate=X,N  types X and N and presses Calcular first (X11 only);
 #                    docs/serie.png is made with --calculate=2.5,3
+#   --chart          then opens the chart of the partial sums from the result's
+#                    menu and saves that window instead; docs/chart.png is made
+#                    with --calculate=-0.9,50 --chart
 #   --wayland    under a private Wayland compositor instead (with-wayland.sh),
 #                the title bar drawn by Qt; --scale=N at an output scale of N
 # SERIE_BUILD_DIR chooses the build directory (default: build).
@@ -40,7 +43,7 @@ if [ "${1:-}" = "--inside-wayland" ]; then
 fi
 
 if [ "${1:-}" = "--inside-display" ]; then
-    program=$2 out=$3 calculate=$4
+    program=$2 out=$3 calculate=$4 chart=$5
     # with-display.sh started the window manager and waited for it.
     "$program" &
     pid=$!
@@ -57,10 +60,31 @@ if [ "${1:-}" = "--inside-display" ]; then
     done
     if [ -n "$calculate" ]; then
         # X's box has the focus and its text selected: typing replaces it.
-        xdotool type --delay 20 "${calculate%%,*}"
+        xdotool type --delay 20 -- "${calculate%%,*}"
         xdotool key Tab ctrl+a
-        xdotool type --delay 20 "${calculate#*,}"
+        xdotool type --delay 20 -- "${calculate#*,}"
         xdotool key alt+a
+    fi
+    if [ -n "$chart" ]; then
+        # A right click on the result (Label4 sits at 264,48 in the form),
+        # then the menu's second entry.
+        sleep 1
+        xdotool mousemove --window "$(xdotool getactivewindow)" 270 52 click 3
+        sleep 0.5
+        xdotool key Down Down Return
+        chart_window=
+        for _ in $(seq 1 60); do
+            sleep 0.5
+            chart_window=$(xdotool search --name '^Sumas parciales' | head -n 1 || true)
+            [ -n "$chart_window" ] && break
+        done
+        [ -n "$chart_window" ] || { echo "no chart window" >&2; exit 1; }
+        xdotool mousemove 0 0
+        sleep 1.5
+        import -frame -window "$chart_window" "$out"
+        rm -f "$shot"
+        echo "saved $out ($(identify -format '%wx%h' "$out"))"
+        exit 0
     fi
     sleep 1
     import -window root "$shot"
@@ -70,18 +94,20 @@ if [ "${1:-}" = "--inside-display" ]; then
     exit 0
 fi
 
-wayland= scale=1 calculate=
+wayland= scale=1 calculate= chart=
 while [ $# -gt 0 ]; do
     case "$1" in
     --wayland) wayland=1 ;;
     --scale=*) scale=${1#--scale=} ;;
     --calculate=*,*) calculate=${1#--calculate=} ;;
+    --chart) chart=1 ;;
     *) break ;;
     esac
     shift
 done
 [ -z "$wayland" ] && [ "$scale" != 1 ] && { echo "--scale needs --wayland" >&2; exit 2; }
 [ -n "$wayland" ] && [ -n "$calculate" ] && { echo "--calculate is for X11 only" >&2; exit 2; }
+[ -n "$chart" ] && [ -z "$calculate" ] && { echo "--chart needs --calculate" >&2; exit 2; }
 out=$(realpath -m "${1:-/tmp/form1.png}")
 build=${SERIE_BUILD_DIR:-build}
 scripts/deps.sh screenshot
@@ -96,4 +122,4 @@ fi
 if [ -n "$wayland" ]; then
     exec scripts/with-wayland.sh --scale="$scale" --screenshots "$0" --inside-wayland "$program" "$out" "$scale"
 fi
-exec scripts/with-display.sh "$0" --inside-display "$program" "$out" "$calculate"
+exec scripts/with-display.sh "$0" --inside-display "$program" "$out" "$calculate" "$chart"

@@ -1,14 +1,16 @@
 // serie-eval: the Calculate command without a window, for scripts and tests.
 //
-//   serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT
+//   serie-eval [--decimal-separator=C] [--partial-sums] [--] X-TEXT N-TEXT
 //
-// exit 0: the series text and the result text on standard output, a line each
+// exit 0: the series text and the result text on standard output, a line each;
+//         with --partial-sums, a line "k S_k" for each step instead
 // exit 1: a failure; standard error has the error box's text
 // exit 2: a usage error
 // exit 3: an input warning; standard error has "<caption>: <text>"
 #include "core/failure.h"
 #include "core/locale_rule.h"
 #include "core/numeric_environment.h"
+#include "core/partial_sums.h"
 #include "core/process_start.h"
 #include "core/series.h"
 #include "core/validation.h"
@@ -32,7 +34,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitWarning = 3;
 
 constexpr std::string_view kUsage
-    = "usage: serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT\n"
+    = "usage: serie-eval [--decimal-separator=C] [--partial-sums] [--] X-TEXT N-TEXT\n"
       "\n"
       "Evaluates X^1 + X^2 + ... + X^N as the calculator window does and prints\n"
       "the expanded series and \"F(X) = \" with the sum, one line each.\n"
@@ -42,6 +44,9 @@ constexpr std::string_view kUsage
       "                         ASCII character other than a digit, a blank,\n"
       "                         + - e E $ ^ (default: the separator of\n"
       "                         LC_ALL, LC_NUMERIC or LANG)\n"
+      "  --partial-sums         print instead a line \"k S\" for each k = 1..N,\n"
+      "                         S = X^1 + ... + X^k in the shortest text that\n"
+      "                         reads back as the same double, with \".\"\n"
       "  -h, --help             show this text\n"
       "  --version              show the program's name and version\n"
       "\n"
@@ -120,6 +125,24 @@ int streamResult(double x, std::uint32_t n, char separator)
     return writeOutput({ "\n", *result, "\n" }, "result");
 }
 
+// The partial sums leave as they are made, like the series, and nothing at
+// all when the sum overflows.
+int streamPartialSums(double x, std::uint32_t n)
+{
+    int writeError = 0;
+    const bool written = serie::streamPartialSums(x, n, [&writeError](std::string_view block) {
+        if (writeAll(STDOUT_FILENO, block))
+            return true;
+        writeError = errno;
+        return false;
+    });
+    if (written)
+        return 0;
+    std::fprintf(
+        stderr, "serie-eval: cannot write the partial sums: %s\n", std::strerror(writeError));
+    return kExitFailure;
+}
+
 int usageError(std::string_view problem)
 {
     std::fprintf(stderr, "serie-eval: %.*s\n%.*s", static_cast<int>(problem.size()), problem.data(),
@@ -127,7 +150,7 @@ int usageError(std::string_view problem)
     return kExitUsage;
 }
 
-int evaluate(std::string_view xText, std::string_view nText, char separator)
+int evaluate(std::string_view xText, std::string_view nText, char separator, bool partialSums)
 {
     const serie::Validation validation = serie::validateInput(xText, nText, separator);
     if (const auto* warning = std::get_if<serie::InputWarning>(&validation)) {
@@ -138,7 +161,8 @@ int evaluate(std::string_view xText, std::string_view nText, char separator)
     }
     const auto input = std::get<serie::ValidInput>(validation);
     try {
-        return streamResult(input.x, input.n, separator);
+        return partialSums ? streamPartialSums(input.x, input.n)
+                           : streamResult(input.x, input.n, separator);
     } catch (const serie::Failure& failure) {
         const std::string text = serie::errorBoxText(failure.what());
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -165,6 +189,7 @@ int main(int argc, char** argv)
     bool separatorGiven = false;
     char separator = '.';
     bool optionsEnded = false;
+    bool partialSums = false;
     constexpr std::string_view separatorOption = "--decimal-separator=";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -178,6 +203,8 @@ int main(int argc, char** argv)
             return writeOutput({ kUsage }, "help");
         } else if (arg == "--version") {
             return writeOutput({ "serie-eval ", serie::kVersion, "\n" }, "version");
+        } else if (arg == "--partial-sums") {
+            partialSums = true;
         } else if (arg.starts_with(separatorOption)) {
             const std::string_view value = arg.substr(separatorOption.size());
             if (value.size() != 1)
@@ -198,5 +225,5 @@ int main(int argc, char** argv)
         return usageError("expected X-TEXT and N-TEXT");
     if (!separatorGiven)
         separator = serie::decimalSeparatorOfLocale(serie::numericLocaleNameFromEnvironment());
-    return evaluate(texts[0], texts[1], separator);
+    return evaluate(texts[0], texts[1], separator, partialSums);
 }

@@ -1,5 +1,6 @@
 #include "window/Unit1.h"
 
+#include "window/chart/partial_sums_chart.h"
 #include "window/copy_menu.h"
 #include "window/failure_reporter.h"
 #include "window/form_keyboard.h"
@@ -102,18 +103,51 @@ void TForm1::BtnCancelClick()
 void TForm1::Label3ContextPopup(const QPoint& position)
 {
     serie::window::SeriesLabel* label = ui->Label3;
-    serie::window::showCopyMenu(label, position, label->text().size(),
-        [label] { return new serie::window::SeriesMimeData(label->series()); });
+    serie::window::showCopyMenu(
+        label, position, label->text().size(),
+        [label] { return new serie::window::SeriesMimeData(label->series()); }, chartOpener());
 }
 
 void TForm1::Label4ContextPopup(const QPoint& position)
 {
     QLabel* label = ui->Label4;
-    serie::window::showCopyMenu(label, position, std::size_t(label->text().size()), [label] {
-        auto* data = new QMimeData;
-        data->setText(label->text());
-        return data;
-    });
+    serie::window::showCopyMenu(
+        label, position, std::size_t(label->text().size()),
+        [label] {
+            auto* data = new QMimeData;
+            data->setText(label->text());
+            return data;
+        },
+        chartOpener());
+}
+
+std::function<void()> TForm1::chartOpener()
+{
+    if (!charted_)
+        return {};
+    return [this] {
+        serie::window::reportingFailures([this] {
+            if (chart_ == nullptr) {
+                chart_ = new serie::window::PartialSumsChart(this);
+                // The desktop's font, not the calculator's fixed 11 pixels:
+                // the chart's layout is free to follow it.
+                chart_->setFont(QApplication::font());
+            }
+            chart_->showSums(charted_->x, charted_->n, separator_);
+            chart_->show();
+            chart_->raise();
+            chart_->activateWindow();
+        });
+    };
+}
+
+serie::window::PartialSumsChart* TForm1::chart() const { return chart_; }
+
+void TForm1::setDecimalSeparator(char separator)
+{
+    separator_ = separator;
+    if (chart_ != nullptr)
+        chart_->setDecimalSeparator(separator);
 }
 
 void TForm1::BtnCalcClick()
@@ -142,6 +176,9 @@ void TForm1::calculate()
     // Only a finished calculation reaches the labels, series first.
     ui->Label3->setSeries(std::move(result.series));
     ui->Label4->setTextAndSize(fromBytes(result.result));
+    charted_ = input;
+    if (chart_ != nullptr)
+        chart_->showSums(input.x, input.n, separator);
 }
 
 void TForm1::warn(serie::InputWarning warning)

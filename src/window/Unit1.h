@@ -11,11 +11,18 @@
 
 #include "core/validation.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TForm1;
+}
+
+namespace serie::window {
+class PartialSumsChart;
 }
 
 class TForm1 : public QWidget {
@@ -40,21 +47,31 @@ public slots:
     // The Exit command: closes the window.
     void BtnCancelClick();
     // The result labels' context menu: "Copiar" copies the label's whole
-    // text (copy_menu.h). `position` is the point of the label clicked.
+    // text, the chart entry opens the chart of the partial sums
+    // (copy_menu.h). `position` is the point of the label clicked.
     void Label3ContextPopup(const QPoint& position);
     void Label4ContextPopup(const QPoint& position);
-    // The decimal separator of the next commands' texts, '.' until set.
-    void setDecimalSeparator(char separator) { separator_ = separator; }
+    // The decimal separator of the next commands' texts, '.' until set; the
+    // chart's numbers follow it too.
+    void setDecimalSeparator(char separator);
+    // The chart window while it is open, else nullptr.
+    serie::window::PartialSumsChart* chart() const;
 
 private:
     void calculate();
     void warn(serie::InputWarning warning);
+    // Opens the chart of the last calculation that succeeded; empty before.
+    std::function<void()> chartOpener();
 
     // The form as Designer made it, with the names the design gives its
     // controls (ui->Edit1 ... ui->BtnCancel). Held, not inherited, so that
     // only this class sees the generated header.
     std::unique_ptr<Ui::TForm1> ui;
     char separator_ = '.';
+    // The inputs of the last calculation that succeeded, which the chart
+    // shows: while it is open it follows each new one.
+    std::optional<serie::ValidInput> charted_;
+    QPointer<serie::window::PartialSumsChart> chart_;
 };
 
 // The program's one window: set while a TForm1 is being made and for as long

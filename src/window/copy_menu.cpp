@@ -58,7 +58,7 @@ QVariant SeriesMimeData::retrieveData(const QString& mimeType, QMetaType type) c
 }
 
 void showCopyMenu(QWidget* label, QPoint position, std::size_t bytes,
-    const std::function<QMimeData*()>& data) noexcept
+    const std::function<QMimeData*()>& data, const std::function<void()>& openChart) noexcept
 {
     try {
         // Shown, not run: the menu needs no event loop of its own, and goes
@@ -77,6 +77,9 @@ void showCopyMenu(QWidget* label, QPoint position, std::size_t bytes,
                 std::fputs("serie: the text could not be copied\n", stderr);
             }
         });
+        QAction* chart = menu->addAction(QString::fromUtf8(kChartEntryText));
+        chart->setEnabled(static_cast<bool>(openChart));
+        QObject::connect(chart, &QAction::triggered, menu, [openChart] { openChart(); });
         menu->popup(label->mapToGlobal(position));
     } catch (...) {
         std::fputs("serie: the menu could not be shown\n", stderr);

@@ -1,5 +1,7 @@
-// The context menu of the result labels: one entry, "Copiar", that puts the
-// label's whole text on the clipboard, not only what the label shows.
+// The context menu of the result labels: "Copiar", that puts the label's
+// whole text on the clipboard, not only what the label shows, and
+// "Ver gráfico de las sumas parciales", that opens the chart of the last
+// calculation that succeeded (greyed out before the first).
 //
 //   Label4 "F(X) = 24.38"                -> "F(X) = 24.38"
 //   Label3 with 10^7 terms (149 MB)      -> all 149 MB, when a program pastes
@@ -59,10 +61,13 @@ private:
     std::shared_ptr<const SeriesText> series_;
 };
 
+inline constexpr const char* kChartEntryText = "Ver gráfico de las sumas parciales";
+
 // Shows the menu at `position`, a point of `label` whose text is `bytes`
-// long, and copies what `data` makes when the user picks "Copiar". Never
+// long, and copies what `data` makes when the user picks "Copiar"; the chart
+// entry calls `openChart`, and is greyed out when there is none. Never
 // throws: a failure to copy leaves the clipboard as it was.
 void showCopyMenu(QWidget* label, QPoint position, std::size_t bytes,
-    const std::function<QMimeData*()>& data) noexcept;
+    const std::function<QMimeData*()>& data, const std::function<void()>& openChart) noexcept;
 
 } // namespace serie::window

@@ -103,6 +103,34 @@ for row in "1 1.00 300000" "-0.5 -0.50 300000" "1.0000001 1.00 200000"; do
     fi
 done
 
+# The partial sums: a line "k S_k" a step, S_k the shortest text of the
+# double, with a point whatever separator reads X; an overflow prints nothing.
+check partial-sums 0 "1 0.5${nl}2 0.75${nl}3 0.875" "" -- --partial-sums 0.5 3
+check partial-sums-after-texts 0 "1 -1${nl}2 0${nl}3 -1" "" -- -1 3 --partial-sums
+check partial-sums-comma-option 0 "1 -0.9${nl}2 -0.08999999999999998${nl}3 -0.8190000000000001" "" \
+    -- --decimal-separator=, --partial-sums -- -0,9 3
+SERIE_ENV="LANG=de_DE.UTF-8" check partial-sums-comma-locale 0 "1 2.5${nl}2 8.75" "" -- --partial-sums 2,5 2
+check partial-sums-near-overflow 0 "1 1e+300" "" -- --partial-sums 1e300 1
+check partial-sums-overflow 1 "" "Floating point overflow." -- --partial-sums 2 1023
+check partial-sums-overflow-after-many-blocks 1 "" "Floating point overflow." -- --partial-sums 1.001 2000000
+check partial-sums-warning 3 "" "Error...: introduzca un nro Natural" -- --partial-sums 1 0
+for row in "1 300000 3e+05" "-1 300001 -1" "0.5 300000 1"; do
+    read -r x n last <<<"$row"
+    got=$("$eval_bin" --partial-sums -- "$x" "$n" 2>"$err" | awk 'NR != $1 { bad = 1 } END { print (bad ? "out of order" : NR " " $2) }')
+    if [ "$got" = "$n $last" ] && [ ! -s "$err" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)) && echo "FAIL partial sums of X = $x, n = $n: [$got], want [$n $last]"
+    fi
+done
+timeout 60 "$eval_bin" --partial-sums 1 2147483647 2>"$err" | head -n 2 >"$out"
+code=${PIPESTATUS[0]}
+if [ "$code" = 141 ] && [ "$(cat "$out")" = "1 1${nl}2 2" ] && [ ! -s "$err" ]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)) && echo "FAIL partial sums to a closed pipe: exit $code, [$(cat "$out")]"
+fi
+
 # About 37.5 GB of text: the first bytes come at once, and the reader's
 # going away ends the run by SIGPIPE (exit 141 in the shell), promptly.
 timeout 60 "$eval_bin" 1 2147483647 2>"$err" | head -c 100 >"$out"
@@ -127,7 +155,7 @@ fi
 
 # --help and --version: their text on standard output, exit 0; exit 1 when it
 # cannot be written.
-usage_head="usage: serie-eval [--decimal-separator=C] [--] X-TEXT N-TEXT"
+usage_head="usage: serie-eval [--decimal-separator=C] [--partial-sums] [--] X-TEXT N-TEXT"
 for args in "--help" "-h" "-h 1 2" "1 2 --help" "--decimal-separator=, -h"; do
     # shellcheck disable=SC2086
     if "$eval_bin" $args >"$out" 2>"$err" && [ "$(head -n 1 "$out")" = "$usage_head" ] && [ ! -s "$err" ] \
@@ -189,6 +217,8 @@ check_problem separator-without-equals \
     "serie-eval: the decimal separator follows an equals sign: --decimal-separator=C" \
     --decimal-separator , 1 2
 check_problem texts-missing "serie-eval: expected X-TEXT and N-TEXT" 1
+check_problem partial-sums-without-texts "serie-eval: expected X-TEXT and N-TEXT" --partial-sums
+check_problem partial-sums-misspelt "serie-eval: unknown option '--partial-sum'" --partial-sum 1 2
 
 # Separators that would make the output ambiguous or not text are usage
 # errors: nothing on standard output.
@@ -209,7 +239,7 @@ done
 
 # A write that fails is a failure on every output path.
 if [ -w /dev/full ]; then
-    for args in "--help" "2.5 3" "1 1000000"; do
+    for args in "--help" "2.5 3" "1 1000000" "--partial-sums 1 1000000"; do
         # shellcheck disable=SC2086
         "$eval_bin" $args >/dev/full 2>"$err"
         code=$?

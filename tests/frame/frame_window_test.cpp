@@ -331,7 +331,10 @@ private slots:
             (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr
                 && menu->isVisible(),
             30000);
-        QCOMPARE(menu->actions().size(), 1);
+        // "Copiar" and, after it, the chart of the calculation just made.
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions()[1]->text(), QString::fromUtf8(serie::window::kChartEntryText));
+        QVERIFY(menu->actions()[1]->isEnabled());
         if (serie::window::tooLongForClipboard(whole.size())) {
             // The entry says why it does not copy, and copies nothing.
             QCOMPARE(menu->actions()[0]->text(),
