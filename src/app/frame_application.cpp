@@ -2,6 +2,7 @@
 
 #include "app/platform_start.h"
 #include "app/title.h"
+#include "app/window_palette.h"
 #include "core/numeric_environment.h"
 #include "window/error_box.h"
 #include "window/failure_reporter.h"
@@ -85,6 +86,12 @@ try : QApplication(beforePlatformStart(argc, argv), argv),
     window::prepareErrorBox(title_);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
     setDesktopFileName(QString::fromLatin1(kApplicationId));
+    // Before any window exists, so that the first paint has them; a change
+    // repaints every window, box and menu that is open, and leaves their
+    // texts, focus and selections alone.
+    takeDesktopColours();
+    connect(&desktopColours_, &DesktopColoursSetting::changed, this,
+        &FrameApplication::takeDesktopColours);
     // Whatever the platform libraries did to the floating-point state while
     // connecting to the display is undone before any handler runs.
     establishNumericEnvironment();
@@ -132,6 +139,13 @@ void FrameApplication::endSession()
         connect(endAgain_, &QTimer::timeout, this, &QCoreApplication::quit);
         endAgain_->start(100);
     }
+}
+
+void FrameApplication::takeDesktopColours()
+{
+    // Elsewhere the platform's own colours stay as they are.
+    if (const std::optional<WindowColours> colours = desktopColours_.colours())
+        setPalette(paletteOf(*colours));
 }
 
 bool FrameApplication::notify(QObject* receiver, QEvent* event)

@@ -2,6 +2,7 @@
 // numeric environment and the separator are in force.
 #pragma once
 
+#include "app/desktop_colours_setting.h"
 #include "app/regional_settings_watcher.h"
 
 #include <QApplication>
@@ -33,10 +34,12 @@ class FrameApplication : public QApplication {
 public:
     // Derives the application title from the executable's name, prepares
     // the error box, sets the application icon, follows the regional
-    // settings, and ends the loop normally when the session ends, by the
-    // session manager or by SIGTERM or SIGHUP (caught from before the
-    // platform starts). Without a display it ends the process with one line
-    // on standard error and the exit code 1 (platform_start.h).
+    // settings, takes the desktop's colours for every window and follows
+    // them (desktop_colours_setting.h), and ends the loop normally when the
+    // session ends, by the session manager or by SIGTERM or SIGHUP (caught
+    // from before the platform starts). Without a display it ends the
+    // process with one line on standard error and the exit code 1
+    // (platform_start.h).
     FrameApplication(int& argc, char** argv);
     // Leaves SIGTERM and SIGHUP ignored: the process is ending anyway.
     ~FrameApplication() override;
@@ -64,9 +67,11 @@ public:
 
 private:
     void endSession();
+    void takeDesktopColours();
 
     QString title_;
     RegionalSettingsWatcher regionalSettings_;
+    DesktopColoursSetting desktopColours_;
     QSocketNotifier* sessionEnd_ = nullptr;
     QTimer* endAgain_ = nullptr;
 };
