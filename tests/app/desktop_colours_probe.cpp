@@ -1,8 +1,9 @@
 // The real program (frame and calculator window) with a way to look at it:
-// once shown it calculates X = 2.5, n = 3, puts the focus in Edit1 with "2."
-// selected, and from then on answers each line "look" on standard input with
-// one line on standard output of what a person sees, from the pixels the
-// widgets paint and from the palette they paint with:
+// once shown it calculates X = 25, n = 3 (whatever the separator), puts the
+// focus in Edit1 with "2" selected, and from then on answers each line
+// "look" on standard input with one line on standard output of what a person
+// sees, from the pixels the widgets paint and from the palette they paint
+// with:
 //
 //   look window=L label=R series=R result=R edit=R button=R warning=R menu=R
 //        palette=R,R,R,R,R focus=NAME selection=START,LENGTH texts=T
@@ -108,11 +109,11 @@ public:
 
     void prepare()
     {
-        edit("Edit1")->setText(QStringLiteral("2.5"));
+        edit("Edit1")->setText(QStringLiteral("25"));
         edit("Edit2")->setText(QStringLiteral("3"));
         form_->BtnCalcClick();
         edit("Edit1")->setFocus(Qt::OtherFocusReason);
-        edit("Edit1")->setSelection(0, 2);
+        edit("Edit1")->setSelection(0, 1);
         auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
         connect(input, &QSocketNotifier::activated, this, &Looker::readCommand);
         say(QStringLiteral("ready"));
@@ -143,7 +144,7 @@ private:
 
     QString state() const
     {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = form_->focusWidget();
         QLineEdit* box = qobject_cast<QLineEdit*>(focus);
         QStringList texts;
         const std::string_view series
@@ -192,7 +193,7 @@ private:
     void look()
     {
         const QString before = state();
-        QLineEdit* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QLineEdit* focused = qobject_cast<QLineEdit*>(form_->focusWidget());
         const int start = focused != nullptr ? focused->selectionStart() : -1;
         const int length = focused != nullptr ? int(focused->selectedText().size()) : 0;
 

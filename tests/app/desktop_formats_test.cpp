@@ -608,7 +608,9 @@ private slots:
             { { "regular", replaceSettingsFile("kdeglobals", regularFile(darkWindowGroup)),
                   Look::Dark },
                 { "folder", replaceSettingsFile("kdeglobals", makeFolder), Look::Light },
-                { "written by KDE", breezeDark(), Look::Dark } });
+                { "regular again", replaceSettingsFile("kdeglobals", regularFile(darkWindowGroup)),
+                    Look::Dark },
+                { "written by KDE", breezeLight(), Look::Light } });
         row("KDE: a huge file", kde, kdeglobals(huge(darkWindowGroup)), Look::Light,
             { { "cut to size", kdeglobals(darkWindowGroup), Look::Dark } });
         row("KDE: session ignores GNOME's colour scheme", kde, gnomeColourScheme(dark), Look::Light,
@@ -648,8 +650,9 @@ private slots:
             program.kill();
             program.waitForFinished(10000);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(
-            program.canReadLine() && program.readLine() == "ready\n", kChangeMs);
+        for (int i = 0; i < kChangeMs / 50 && !program.canReadLine(); ++i)
+            program.waitForReadyRead(50);
+        QVERIFY2(program.readLine() == "ready\n", program.readAllStandardError().constData());
 
         // One look at the program: its figures by name.
         const auto look = [&program] {
@@ -702,7 +705,7 @@ private slots:
         checkLook(startUpLook, "start-up");
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(stateAtStart.startsWith("focus=Edit1 selection=0,2 "), stateAtStart.constData());
+        QVERIFY2(stateAtStart.startsWith("focus=Edit1 selection=0,1 "), stateAtStart.constData());
         for (const ColourStep& step : whileRunning) {
             step.act(world);
             if (QTest::currentTestFailed())
