@@ -1,16 +1,20 @@
 // Prints the time from main() to the calculator window's first paint, in the
 // real frame with the real window, and closes the window there: one start-up
-// per process, since what the frame loads is loaded once per process.
+// per process, since what the frame loads is loaded once per process. With
+// --bare, the same for a bare Qt window of the same size in a plain
+// QApplication, the yardstick of the program's start-up.
 //
-//   serie-bench-startup          (under a display; scripts/bench-startup.sh)
+//   serie-bench-startup [--bare]  (under a display; scripts/bench-startup.sh)
 #include "app/frame_application.h"
 #include "app/main_block.h"
 #include "window/Unit1.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -50,6 +54,14 @@ int main(int argc, char* argv[])
 {
     const Clock::time_point start = Clock::now();
     FirstPaint firstPaint(start);
+    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) {
+        QApplication application(argc, argv);
+        QWidget window;
+        window.resize(635, 300);
+        window.installEventFilter(&firstPaint);
+        window.show();
+        return application.exec();
+    }
     return serie::app::runMainBlock(argc, argv, [&firstPaint](serie::app::FrameApplication& frame) {
         auto* window = new TForm1;
         frame.handDecimalSeparatorTo(window);

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Starts the calculator under a private X server and saves a picture of its
 # window, frame and title bar included, as a PNG.
-# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [--calculate=X,N] [OUTPUT.png]
+# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [--calculate=X,N] [--dark] [OUTPUT.png]
 #   (default: /tmp/form1.png)
 #   --calculate=X,N  types X and N and presses Calcular first (X11 only);
 #                    docs/serie.png is made with --calculate=2.5,3
+#   --dark       in a GNOME session set to the dark style, with a private
+#                session bus (X11 only); docs/serie-dark.png is made with
+#                --calculate=2.5,3 --dark
 #   --wayland    under a private Wayland compositor instead (with-wayland.sh),
 #                the title bar drawn by Qt; --scale=N at an output scale of N
 # SERIE_BUILD_DIR chooses the build directory (default: build).
@@ -40,11 +43,20 @@ if [ "${1:-}" = "--inside-wayland" ]; then
 fi
 
 if [ "${1:-}" = "--inside-display" ]; then
-    program=$2 out=$3 calculate=$4
+    program=$2 out=$3 calculate=$4 dark=$5
+    if [ -n "$dark" ]; then
+        world=$(mktemp -d)
+        mkdir -m 700 "$world/run"
+        export XDG_RUNTIME_DIR=$world/run XDG_CONFIG_HOME=$world/config XDG_CURRENT_DESKTOP=GNOME
+        DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$world/bus.pid")
+        export DBUS_SESSION_BUS_ADDRESS
+        gsettings set org.gnome.desktop.interface color-scheme prefer-dark
+    fi
     # with-display.sh started the window manager and waited for it.
     "$program" &
     pid=$!
-    trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+    trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+        [ -n "$dark" ] && { kill "$(cat "$world/bus.pid")"; rm -rf "$world"; }' EXIT
     shot=$(mktemp --suffix=.png)
     # The screen is black until the window is mapped and painted; wait until
     # the non-black part is the size of a window, then once more for paint.
@@ -70,10 +82,11 @@ if [ "${1:-}" = "--inside-display" ]; then
     exit 0
 fi
 
-wayland= scale=1 calculate=
+wayland= scale=1 calculate= dark=
 while [ $# -gt 0 ]; do
     case "$1" in
     --wayland) wayland=1 ;;
+    --dark) dark=1 ;;
     --scale=*) scale=${1#--scale=} ;;
     --calculate=*,*) calculate=${1#--calculate=} ;;
     *) break ;;
@@ -82,6 +95,7 @@ while [ $# -gt 0 ]; do
 done
 [ -z "$wayland" ] && [ "$scale" != 1 ] && { echo "--scale needs --wayland" >&2; exit 2; }
 [ -n "$wayland" ] && [ -n "$calculate" ] && { echo "--calculate is for X11 only" >&2; exit 2; }
+[ -n "$wayland" ] && [ -n "$dark" ] && { echo "--dark is for X11 only" >&2; exit 2; }
 out=$(realpath -m "${1:-/tmp/form1.png}")
 build=${SERIE_BUILD_DIR:-build}
 scripts/deps.sh screenshot
@@ -96,4 +110,4 @@ fi
 if [ -n "$wayland" ]; then
     exec scripts/with-wayland.sh --scale="$scale" --screenshots "$0" --inside-wayland "$program" "$out" "$scale"
 fi
-exec scripts/with-display.sh "$0" --inside-display "$program" "$out" "$calculate"
+exec scripts/with-display.sh "$0" --inside-display "$program" "$out" "$calculate" "$dark"
