@@ -2,15 +2,19 @@
 // real frame with the real window, and closes the window there: one start-up
 // per process, since what the frame loads is loaded once per process. With
 // --bare, the same for a bare Qt window of the same size in a plain
-// QApplication, the yardstick of the program's start-up.
+// QApplication, the yardstick of the program's start-up; with --bare-label,
+// for that window with one label "Valor de X", which adds what the first
+// text drawn costs any program (the fonts found and loaded).
 //
-//   serie-bench-startup [--bare]  (under a display; scripts/bench-startup.sh)
+//   serie-bench-startup [--bare | --bare-label]   (under a display;
+//                                                  scripts/bench-startup.sh)
 #include "app/frame_application.h"
 #include "app/main_block.h"
 #include "window/Unit1.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -54,10 +58,13 @@ int main(int argc, char* argv[])
 {
     const Clock::time_point start = Clock::now();
     FirstPaint firstPaint(start);
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) {
+    const bool label = argc > 1 && std::strcmp(argv[1], "--bare-label") == 0;
+    if (label || (argc > 1 && std::strcmp(argv[1], "--bare") == 0)) {
         QApplication application(argc, argv);
         QWidget window;
         window.resize(635, 300);
+        if (label)
+            (new QLabel(QStringLiteral("Valor de X"), &window))->move(64, 22);
         window.installEventFilter(&firstPaint);
         window.show();
         return application.exec();

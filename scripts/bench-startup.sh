@@ -5,9 +5,10 @@
 # bus and configuration folders; and from exec to the process's end, which
 # adds the loading of its libraries and the shutdown. The first PROGRAM's
 # bare Qt window (--bare: a QApplication and an empty window of the same
-# size) is timed the same way, and each median is also given as a multiple
-# of the bare window's. Runs are interleaved; figures are medians with the
-# lower and upper quartile, in milliseconds.
+# size) and that window with one label (--bare-label, which adds the fonts'
+# first use) are timed the same way, and each median is also given as a
+# multiple of theirs (/bare, /label). Runs are interleaved; figures are
+# medians with the lower and upper quartile, in milliseconds.
 # Usage: scripts/bench-startup.sh [RUNS [PROGRAM...]]
 #   PROGRAM defaults to build-bench/bench/serie-bench-startup, built here;
 #   give two (say, a build before and after a change) to compare them.
@@ -47,9 +48,9 @@ for group in Window View Button Selection Tooltip; do
     kwriteconfig5 --file kdeglobals --group "Colors:$group" --key ForegroundNormal 252,252,252
 done
 
-# The bare window comes last, as one more program.
-names=("${programs[@]}" "bare Qt 6 window")
-commands=("${programs[@]}" "${programs[0]} --bare")
+# The bare windows come last, as two more programs.
+names=("${programs[@]}" "bare Qt 6 window" "bare Qt 6 window with a label")
+commands=("${programs[@]}" "${programs[0]} --bare" "${programs[0]} --bare-label")
 
 desktops=(none GNOME KDE)
 for ((run = 0; run < runs; run++)); do
@@ -74,16 +75,18 @@ quartiles() {
 }
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $runs runs each (ms)"
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-bare=$((${#commands[@]} - 1))
-printf '%-46s %-6s %26s %6s   %26s %6s\n' "" "" "main() to first paint" "" "exec to exit" ""
-printf '%-46s %-6s %8s %8s %8s %6s   %8s %8s %8s %6s\n' program desktop median q1 q3 /bare \
-    median q1 q3 /bare
+ratio() { awk "BEGIN { print $(median "$1") / $(median "$2") }"; }
+bare=$((${#commands[@]} - 2)) label=$((${#commands[@]} - 1))
+printf '%-46s %-6s %40s   %40s\n' "" "" "main() to first paint" "exec to exit"
+printf '%-46s %-6s %8s %8s %8s %6s %6s   %8s %8s %8s %6s %6s\n' program desktop \
+    median q1 q3 /bare /label median q1 q3 /bare /label
 for p in "${!commands[@]}"; do
     for desktop in "${desktops[@]}"; do
-        printf '%-46s %-6s %s %6.2f   %s %6.2f\n' "${names[$p]}" "$desktop" \
-            "$(quartiles "$world/$p-$desktop")" \
-            "$(awk "BEGIN { print $(median "$world/$p-$desktop") / $(median "$world/$bare-$desktop") }")" \
-            "$(quartiles "$world/$p-$desktop-whole")" \
-            "$(awk "BEGIN { print $(median "$world/$p-$desktop-whole") / $(median "$world/$bare-$desktop-whole") }")"
+        first=$world/$p-$desktop whole=$world/$p-$desktop-whole
+        printf '%-46s %-6s %s %6.2f %6.2f   %s %6.2f %6.2f\n' "${names[$p]}" "$desktop" \
+            "$(quartiles "$first")" "$(ratio "$first" "$world/$bare-$desktop")" \
+            "$(ratio "$first" "$world/$label-$desktop")" \
+            "$(quartiles "$whole")" "$(ratio "$whole" "$world/$bare-$desktop-whole")" \
+            "$(ratio "$whole" "$world/$label-$desktop-whole")"
     done
 done

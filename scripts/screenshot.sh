@@ -45,18 +45,15 @@ fi
 if [ "${1:-}" = "--inside-display" ]; then
     program=$2 out=$3 calculate=$4 dark=$5
     if [ -n "$dark" ]; then
-        world=$(mktemp -d)
-        mkdir -m 700 "$world/run"
-        export XDG_RUNTIME_DIR=$world/run XDG_CONFIG_HOME=$world/config XDG_CURRENT_DESKTOP=GNOME
-        DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$world/bus.pid")
-        export DBUS_SESSION_BUS_ADDRESS
+        start_private_session
+        export XDG_CURRENT_DESKTOP=GNOME
         gsettings set org.gnome.desktop.interface color-scheme prefer-dark
     fi
     # with-display.sh started the window manager and waited for it.
     "$program" &
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
-        [ -n "$dark" ] && { kill "$(cat "$world/bus.pid")"; rm -rf "$world"; }' EXIT
+        [ -n "$dark" ] && end_private_session' EXIT
     shot=$(mktemp --suffix=.png)
     # The screen is black until the window is mapped and painted; wait until
     # the non-black part is the size of a window, then once more for paint.

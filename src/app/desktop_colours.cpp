@@ -15,22 +15,14 @@ double linear(std::uint8_t channel)
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// One channel, 0 to 255, in decimal digits only.
+// One channel, 0 to 255, in decimal digits only, blanks around them allowed.
 std::optional<std::uint8_t> channel(std::string_view text)
 {
-    text = trimmed(text);
-    if (text.empty() || text.size() > 3)
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    if (text.size() > 3)
         return std::nullopt;
     int value = 0;
     for (const char c : text) {
@@ -132,7 +124,6 @@ WindowColours breezeColours()
 
 std::optional<Rgb> kconfigColour(std::string_view value)
 {
-    value = trimmed(value);
     if (!value.empty() && value.front() == '#')
         return hexColour(value);
     std::optional<std::uint8_t> channels[4];

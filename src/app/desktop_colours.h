@@ -84,7 +84,7 @@ WindowColours breezeColours();
 // A colour as KConfig writes and reads it: "R,G,B" or "R,G,B,A" (each 0 to
 // 255, blanks around the numbers allowed, the alpha ignored) or "#RRGGBB".
 //
-//   "35,38,41" -> {35,38,41}   " 35, 38 ,41 " -> {35,38,41}   "#2a2e32" -> {42,46,50}
+//   "35,38,41" -> {35,38,41}   "35, 38 ,41" -> {35,38,41}     "#2a2e32" -> {42,46,50}
 //   "1,2,3,128" -> {1,2,3}     "300,0,0", "abc", "10,10", "", "#12345" -> nullopt
 std::optional<Rgb> kconfigColour(std::string_view value);
 

@@ -15,9 +15,6 @@
 namespace serie::app {
 namespace {
 
-constexpr const char* kFormatsSchema = "org.gnome.system.locale";
-constexpr const char* kFormatsKey = "region";
-
 // Whether the file at `path` is missing or a regular file (through links).
 bool missingOrRegular(const std::string& path)
 {
@@ -159,11 +156,6 @@ private:
     GMainContext* context_;
     std::vector<QSocketNotifier*> notifiers_;
 };
-
-GnomeFormatsSetting::GnomeFormatsSetting(QObject* parent)
-    : GnomeFormatsSetting(kFormatsSchema, kFormatsKey, parent)
-{
-}
 
 GnomeFormatsSetting::GnomeFormatsSetting(const char* schemaName, const char* key, QObject* parent)
     : QObject(parent)

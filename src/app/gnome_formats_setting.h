@@ -15,7 +15,7 @@
 // descriptors are watched here and the context is run when they wake.
 //
 // Another text key of another schema is followed the same way, given by name
-// (the desktop's colour scheme, colour_scheme_setting.h); region() and
+// (the desktop's colour scheme, desktop_colours_setting.h); region() and
 // regionChanged() are then that key's value and its change.
 #pragma once
 
@@ -29,7 +29,7 @@ class GnomeFormatsSetting : public QObject {
     Q_OBJECT
 
 public:
-    explicit GnomeFormatsSetting(QObject* parent = nullptr);
+    // org.gnome.system.locale and region for the Formats setting.
     GnomeFormatsSetting(const char* schema, const char* key, QObject* parent = nullptr);
     ~GnomeFormatsSetting() override;
 

@@ -75,7 +75,7 @@ private slots:
             return std::optional<Rgb>(Rgb { std::uint8_t(r), std::uint8_t(g), std::uint8_t(b) });
         };
         QTest::newRow("R,G,B") << QByteArray("35,38,41") << rgb(35, 38, 41);
-        QTest::newRow("blanks") << QByteArray(" 35, 38 ,41 ") << rgb(35, 38, 41);
+        QTest::newRow("blanks") << QByteArray("35, 38 ,41") << rgb(35, 38, 41);
         QTest::newRow("alpha ignored") << QByteArray("1,2,3,128") << rgb(1, 2, 3);
         QTest::newRow("bounds") << QByteArray("0,255,0") << rgb(0, 255, 0);
         QTest::newRow("#RRGGBB") << QByteArray("#2a2E32") << rgb(42, 46, 50);

@@ -205,6 +205,24 @@ using Steps = QList<Step>;
 // The program's environment beyond the world's (LANG=en_US.UTF-8).
 using Variables = QList<QPair<QString, QString>>;
 
+Variables sessionOf(const char* desktop)
+{
+    return { { QStringLiteral("XDG_CURRENT_DESKTOP"), QString::fromLatin1(desktop) } };
+}
+
+// The world's environment with the row's variables, in whose values "@empty"
+// and "@schemas" stand for the world's folders of those names.
+QProcessEnvironment environmentWith(const World& world, const Variables& variables)
+{
+    QProcessEnvironment environment = world.environment();
+    for (const auto& [name, value] : variables) {
+        QString text = value;
+        text.replace(QStringLiteral("@empty"), world.path("empty"));
+        environment.insert(name, text.replace(QStringLiteral("@schemas"), world.path("schemas")));
+    }
+    return environment;
+}
+
 const QString de = QStringLiteral("de_DE.UTF-8");
 const QString en = QStringLiteral("en_US.UTF-8");
 const QString fr = QStringLiteral("fr_FR.UTF-8");
@@ -326,10 +344,7 @@ private slots:
                              char startUpSeparator, const Steps& whileRunning) {
             QTest::newRow(name) << variables << atStartUp << startUpSeparator << whileRunning;
         };
-        const auto desktop = [](const char* name) {
-            return Variables { { QStringLiteral("XDG_CURRENT_DESKTOP"),
-                QString::fromLatin1(name) } };
-        };
+        const auto desktop = sessionOf;
         const Variables gnome = desktop("GNOME");
         const Variables kde = desktop("KDE");
         const Action nothing = [](const World&) {};
@@ -448,11 +463,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QProcessEnvironment environment = world.environment();
-        for (const auto& [name, value] : variables) {
-            QString text = value;
-            environment.insert(name, text.replace(QStringLiteral("@empty"), world.path("empty")));
-        }
+        const QProcessEnvironment environment = environmentWith(world, variables);
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(DESKTOP_FORMATS_PROBE), {});
@@ -527,10 +538,7 @@ private slots:
                              Look startUpLook, const ColourSteps& whileRunning) {
             QTest::newRow(name) << variables << atStartUp << startUpLook << whileRunning;
         };
-        const auto desktop = [](const char* name) {
-            return Variables { { QStringLiteral("XDG_CURRENT_DESKTOP"),
-                QString::fromLatin1(name) } };
-        };
+        const auto desktop = sessionOf;
         const Variables gnome = desktop("GNOME");
         const Variables kde = desktop("KDE");
         const Variables privateSchema { { QStringLiteral("GSETTINGS_SCHEMA_DIR"),
@@ -633,15 +641,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QProcessEnvironment environment = world.environment();
-        for (const auto& [name, value] : variables) {
-            QString text = value;
-            text.replace(QStringLiteral("@empty"), world.path("empty"));
-            environment.insert(
-                name, text.replace(QStringLiteral("@schemas"), world.path("schemas")));
-        }
         QProcess program;
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(environmentWith(world, variables));
         program.start(QStringLiteral(DESKTOP_COLOURS_PROBE), {});
         QVERIFY(program.waitForStarted(10000));
         const auto endedAnyway = qScopeGuard([&program] {
