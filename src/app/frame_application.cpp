@@ -143,9 +143,13 @@ void FrameApplication::endSession()
 
 void FrameApplication::takeDesktopColours()
 {
-    // Elsewhere the platform's own colours stay as they are.
-    if (const std::optional<WindowColours> colours = desktopColours_.colours())
-        setPalette(paletteOf(*colours));
+    // Elsewhere the platform's own colours stay as they are. KDE rewrites
+    // kdeglobals for many other settings: only other colours repaint.
+    const std::optional<WindowColours> colours = desktopColours_.colours();
+    if (!colours || colours == coloursTaken_)
+        return;
+    coloursTaken_ = colours;
+    setPalette(paletteOf(*colours));
 }
 
 bool FrameApplication::notify(QObject* receiver, QEvent* event)

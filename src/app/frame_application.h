@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <optional>
 
 class QSocketNotifier;
 class QTimer;
@@ -72,6 +73,7 @@ private:
     QString title_;
     RegionalSettingsWatcher regionalSettings_;
     DesktopColoursSetting desktopColours_;
+    std::optional<WindowColours> coloursTaken_;
     QSocketNotifier* sessionEnd_ = nullptr;
     QTimer* endAgain_ = nullptr;
 };

@@ -6,13 +6,14 @@
 // with:
 //
 //   look window=L label=R series=R result=R edit=R button=R warning=R menu=R
-//        palette=R,R,R,R,R focus=NAME selection=START,LENGTH texts=T
+//        palette=R,R,R,R,R palettes=N focus=NAME selection=START,LENGTH texts=T
 //
 // L is the mean relative luminance (0 black to 1 white) of the whole window;
 // each R is the contrast ratio (WCAG, 1 to 21) of the text to its
 // background: for a widget, the pixel that stands out most from its
 // commonest colour (its background); for the palette, the window's, view's,
-// button's, selection's and tool tips' pairs. The warning is the program's
+// button's, selection's and tool tips' pairs. N counts the palettes handed
+// to the window since it was made. The warning is the program's
 // own natural warning (n = 0), the menu the series' Copiar menu; both are
 // closed again, and the focus, the selection and every text put back.
 // "texts" joins the four labels' and two boxes' texts with "|".
@@ -105,8 +106,18 @@ public:
     explicit Looker(TForm1* form)
         : form_(form)
     {
+        form_->installEventFilter(this);
     }
 
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange)
+            ++palettes_;
+        return false;
+    }
+
+public:
     void prepare()
     {
         edit("Edit1")->setText(QStringLiteral("25"));
@@ -216,6 +227,7 @@ private:
                         pair(QPalette::Button, QPalette::ButtonText),
                         pair(QPalette::Highlight, QPalette::HighlightedText),
                         pair(QPalette::ToolTipBase, QPalette::ToolTipText));
+        line += QStringLiteral(" palettes=%1").arg(palettes_);
         // What the warning moved is put back as it was before the look.
         if (focused != nullptr) {
             focused->setFocus(Qt::OtherFocusReason);
@@ -225,6 +237,7 @@ private:
     }
 
     TForm1* form_;
+    int palettes_ = 0;
 };
 
 } // namespace

@@ -241,6 +241,8 @@ struct ColourStep {
     QByteArray name;
     Action act;
     Look look;
+    // A write that leaves the colours as they were repaints nothing.
+    bool sameColours = false;
 };
 using ColourSteps = QList<ColourStep>;
 
@@ -553,11 +555,11 @@ private slots:
         row("GNOME: dark at start-up, light, default and dark again", gnome,
             gnomeColourScheme(dark), Look::Dark,
             { { "prefer-light", gnomeColourScheme(light), Look::Light },
-                { "default", gnomeColourScheme(byDefault), Look::Light },
+                { "default", gnomeColourScheme(byDefault), Look::Light, true },
                 { "prefer-dark", gnomeColourScheme(dark), Look::Dark } });
         row("GNOME: light at start-up, dark while running and back", gnome, nothing, Look::Light,
             { { "prefer-dark", gnomeColourScheme(dark), Look::Dark },
-                { "Formats region", gnomeRegion(de), Look::Dark },
+                { "Formats region", gnomeRegion(de), Look::Dark, true },
                 { "default", gnomeColourScheme(byDefault), Look::Light } });
         row("GNOME: followed with Qt's own event loop (QT_NO_GLIB=1)",
             gnome + Variables { { QStringLiteral("QT_NO_GLIB"), QStringLiteral("1") } },
@@ -596,8 +598,13 @@ private slots:
         row("KDE: Breeze Dark at start-up, Breeze while running and back", kde, breezeDark(),
             Look::Dark,
             { { "Breeze", breezeLight(), Look::Light },
-                { "Formats", kdeFormats(QStringLiteral("LC_NUMERIC"), de), Look::Light },
-                { "Breeze Dark", breezeDark(), Look::Dark } });
+                { "Formats", kdeFormats(QStringLiteral("LC_NUMERIC"), de), Look::Light, true },
+                { "Breeze Dark", breezeDark(), Look::Dark },
+                { "another group of kdeglobals",
+                    kdeWrite(QStringLiteral("kdeglobals"), QStringLiteral("KDE"),
+                        QStringLiteral("SingleClick"), QStringLiteral("false")),
+                    Look::Dark, true },
+                { "the same colours again", breezeDark(), Look::Dark, true } });
         row("KDE: no kdeglobals, then a dark window group alone", kde, nothing, Look::Light,
             { { "Colors:Window dark",
                 kdeColourGroups({ { "Colors:Window", "32,35,38", "252,252,252" } }),
@@ -677,8 +684,9 @@ private slots:
             return expected == Look::Dark ? window < 0.2 : window > 0.5;
         };
         QByteArray stateAtStart;
-        const auto checkLook = [&](Look expected, const QByteArray& stepName) {
-            std::map<QByteArray, QByteArray> figures;
+        std::map<QByteArray, QByteArray> figuresSeen;
+        const auto checkPixels = [&](Look expected, const QByteArray& stepName) {
+            std::map<QByteArray, QByteArray>& figures = figuresSeen;
             QTRY_VERIFY2_WITH_TIMEOUT(looksSo(figures = look(), expected),
                 qPrintable(QStringLiteral("%1: the window's mean luminance is %2")
                                .arg(QString::fromLatin1(stepName),
@@ -703,7 +711,20 @@ private slots:
             QCOMPARE(state, stateAtStart);
         };
 
-        checkLook(startUpLook, "start-up");
+        QByteArray palettes;
+        const auto checkLook = [&](Look expected, const QByteArray& stepName, bool sameColours) {
+            // Time for a change to show, should one wrongly come.
+            if (sameColours)
+                QTest::qWait(kQuietMs);
+            checkPixels(expected, stepName);
+            if (QTest::currentTestFailed())
+                return;
+            // Only a change of colours reaches the window.
+            if (sameColours)
+                QCOMPARE(figuresSeen["palettes"], palettes);
+            palettes = figuresSeen["palettes"];
+        };
+        checkLook(startUpLook, "start-up", false);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(stateAtStart.startsWith("focus=Edit1 selection=0,1 "), stateAtStart.constData());
@@ -711,7 +732,7 @@ private slots:
             step.act(world);
             if (QTest::currentTestFailed())
                 return;
-            checkLook(step.look, step.name);
+            checkLook(step.look, step.name, step.sameColours);
             if (QTest::currentTestFailed())
                 return;
         }
