@@ -10,7 +10,7 @@
 //
 // The desktops' portal (org.freedesktop.portal.Settings, namespace
 // org.freedesktop.appearance) is not asked: on these two desktops it relays
-// the same two settings, and elsewhere the answer takes 80 to 150 ms when the
+// the same two settings, and elsewhere the answer takes 90 to 155 ms when the
 // portal has to be started first, longer than the whole start of the window.
 #pragma once
 

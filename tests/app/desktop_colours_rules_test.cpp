@@ -256,6 +256,8 @@ private slots:
             { QPalette::Highlight, QPalette::HighlightedText, selectionContrast, 1.5 },
             { QPalette::ToolTipBase, QPalette::ToolTipText, textContrast, textContrast },
             { QPalette::Base, QPalette::PlaceholderText, 2.0, 1.0 },
+            // The focus frame, drawn in the selection's colour around a button.
+            { QPalette::Button, QPalette::Highlight, 2.0, 1.0 },
         };
         for (const Pair& pair : pairs) {
             for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
