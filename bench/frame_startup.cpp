@@ -1,16 +1,24 @@
 // Prints the time from main() to the calculator window's first paint, in the
 // real frame with the real window, and closes the window there: one start-up
-// per process, since what the frame loads is loaded once per process.
+// per process, since what the frame loads is loaded once per process. With
+// --bare, the same for a bare Qt window of the same size in a plain
+// QApplication, the yardstick of the program's start-up; with --bare-label,
+// for that window with one label "Valor de X", which adds what the first
+// text drawn costs any program (the fonts found and loaded).
 //
-//   serie-bench-startup          (under a display; scripts/bench-startup.sh)
+//   serie-bench-startup [--bare | --bare-label]   (under a display;
+//                                                  scripts/bench-startup.sh)
 #include "frame/frame_application.h"
 #include "frame/main_block.h"
 #include "window/Unit1.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -50,6 +58,17 @@ int main(int argc, char* argv[])
 {
     const Clock::time_point start = Clock::now();
     FirstPaint firstPaint(start);
+    const bool label = argc > 1 && std::strcmp(argv[1], "--bare-label") == 0;
+    if (label || (argc > 1 && std::strcmp(argv[1], "--bare") == 0)) {
+        QApplication application(argc, argv);
+        QWidget window;
+        window.resize(635, 300);
+        if (label)
+            (new QLabel(QStringLiteral("Valor de X"), &window))->move(64, 22);
+        window.installEventFilter(&firstPaint);
+        window.show();
+        return application.exec();
+    }
     return serie::frame::runMainBlock(
         argc, argv, [&firstPaint](serie::frame::FrameApplication& frame) {
             auto* window = new TForm1;

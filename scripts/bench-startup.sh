@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Prints the window's start-up time, from main() to its first paint, in the
 # real frame, for sessions of no desktop, GNOME and KDE (each desktop's
-# Formats setting is read at start-up), with a private session bus and
-# configuration folders; and from exec to the process's end, which adds the
-# loading of its libraries and the shutdown. Runs are interleaved; figures
-# are medians with the lower and upper quartile, in milliseconds.
+# Formats setting and colours are read at start-up), with a private session
+# bus and configuration folders; and from exec to the process's end, which
+# adds the loading of its libraries and the shutdown. The first PROGRAM's
+# bare Qt window (--bare: a QApplication and an empty window of the same
+# size) and that window with one label (--bare-label, which adds the fonts'
+# first use) are timed the same way, and each median is also given as a
+# multiple of theirs (/bare, /label). Runs are interleaved; figures are
+# medians with the lower and upper quartile, in milliseconds.
 # Usage: scripts/bench-startup.sh [RUNS [PROGRAM...]]
 #   PROGRAM defaults to build-bench/bench/serie-bench-startup, built here;
 #   give two (say, a build before and after a change) to compare them.
@@ -35,19 +39,29 @@ trap 'kill "$(cat "$world/bus.pid")" 2>/dev/null || true; rm -rf "$world"' EXIT
 export DBUS_SESSION_BUS_ADDRESS=$bus_address XDG_CONFIG_HOME=$world/config XDG_RUNTIME_DIR=$world/run
 export LANG=en_US.UTF-8
 unset LC_ALL LC_NUMERIC
-# A real setting to read on either desktop.
+# Real settings to read on either desktop.
 gsettings set org.gnome.system.locale region de_DE.UTF-8
+gsettings set org.gnome.desktop.interface color-scheme prefer-dark
 kwriteconfig5 --file plasma-localerc --group Formats --key LC_NUMERIC de_DE.UTF-8
+for group in Window View Button Selection Tooltip; do
+    kwriteconfig5 --file kdeglobals --group "Colors:$group" --key BackgroundNormal 32,35,38
+    kwriteconfig5 --file kdeglobals --group "Colors:$group" --key ForegroundNormal 252,252,252
+done
+
+# The bare windows come last, as two more programs.
+names=("${programs[@]}" "bare Qt 6 window" "bare Qt 6 window with a label")
+commands=("${programs[@]}" "${programs[0]} --bare" "${programs[0]} --bare-label")
 
 desktops=(none GNOME KDE)
 for ((run = 0; run < runs; run++)); do
-    for p in "${!programs[@]}"; do
+    for p in "${!commands[@]}"; do
         for desktop in "${desktops[@]}"; do
             started=$(date +%s%N)
+            # shellcheck disable=SC2086 # the bare window's command has an option
             if [ "$desktop" = none ]; then
-                ms=$(env -u XDG_CURRENT_DESKTOP "${programs[$p]}" 2>/dev/null)
+                ms=$(env -u XDG_CURRENT_DESKTOP ${commands[$p]} 2>/dev/null)
             else
-                ms=$(XDG_CURRENT_DESKTOP=$desktop "${programs[$p]}" 2>/dev/null)
+                ms=$(XDG_CURRENT_DESKTOP=$desktop ${commands[$p]} 2>/dev/null)
             fi
             echo "$ms" >>"$world/$p-$desktop"
             echo "$((($(date +%s%N) - started) / 1000))" | awk '{ print $1 / 1000 }' >>"$world/$p-$desktop-whole"
@@ -60,11 +74,19 @@ quartiles() {
         END { printf "%8.1f %8.1f %8.1f", v[int((NR + 1) / 2)], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)] }'
 }
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $runs runs each (ms)"
-printf '%-46s %-6s %26s   %26s\n' "" "" "main() to first paint" "exec to exit"
-printf '%-46s %-6s %8s %8s %8s   %8s %8s %8s\n' program desktop median q1 q3 median q1 q3
-for p in "${!programs[@]}"; do
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk "BEGIN { print $(median "$1") / $(median "$2") }"; }
+bare=$((${#commands[@]} - 2)) label=$((${#commands[@]} - 1))
+printf '%-46s %-6s %40s   %40s\n' "" "" "main() to first paint" "exec to exit"
+printf '%-46s %-6s %8s %8s %8s %6s %6s   %8s %8s %8s %6s %6s\n' program desktop \
+    median q1 q3 /bare /label median q1 q3 /bare /label
+for p in "${!commands[@]}"; do
     for desktop in "${desktops[@]}"; do
-        printf '%-46s %-6s %s   %s\n' "${programs[$p]}" "$desktop" \
-            "$(quartiles "$world/$p-$desktop")" "$(quartiles "$world/$p-$desktop-whole")"
+        first=$world/$p-$desktop whole=$world/$p-$desktop-whole
+        printf '%-46s %-6s %s %6.2f %6.2f   %s %6.2f %6.2f\n' "${names[$p]}" "$desktop" \
+            "$(quartiles "$first")" "$(ratio "$first" "$world/$bare-$desktop")" \
+            "$(ratio "$first" "$world/$label-$desktop")" \
+            "$(quartiles "$whole")" "$(ratio "$whole" "$world/$bare-$desktop-whole")" \
+            "$(ratio "$whole" "$world/$label-$desktop-whole")"
     done
 done

@@ -18,15 +18,11 @@ if [ "${1:-}" != "--inside" ]; then
 fi
 serie=$2 out=$3
 
-world=$(mktemp -d)
-mkdir -m 700 "$world/run"
-mkdir "$world/config"
-export XDG_RUNTIME_DIR=$world/run XDG_CONFIG_HOME=$world/config LANG=en_US.UTF-8
+start_private_session
+export LANG=en_US.UTF-8
 unset LC_ALL LC_NUMERIC
-DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$world/bus.pid")
-export DBUS_SESSION_BUS_ADDRESS
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$(cat "$world/bus.pid")" 2>/dev/null; rm -rf "$world"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; end_private_session' EXIT
 
 shot=0
 first=1

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Starts the calculator under a private X server and saves a picture of its
 # window, frame and title bar included, as a PNG.
-# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [--calculate=X,N [--chart]] [OUTPUT.png]
+# Usage: scripts/screenshot.sh [--wayland [--scale=N]] [--calculate=X,N [--chart]] [--dark] [OUTPUT.png]
 #   (default: /tmp/form1.png)
 #   --calculate=X,N  types X and N and presses Calcular first (X11 only);
 #                    docs/serie.png is made with --calculate=2.5,3
 #   --chart          then opens the chart of the partial sums from the result's
 #                    menu and saves that window instead; docs/chart.png is made
 #                    with --calculate=-0.9,50 --chart
+#   --dark       in a GNOME session set to the dark style, with a private
+#                session bus (X11 only); docs/serie-dark.png is made with
+#                --calculate=2.5,3 --dark
 #   --wayland    under a private Wayland compositor instead (with-wayland.sh),
 #                the title bar drawn by Qt; --scale=N at an output scale of N
 # SERIE_BUILD_DIR chooses the build directory (default: build).
@@ -43,11 +46,17 @@ if [ "${1:-}" = "--inside-wayland" ]; then
 fi
 
 if [ "${1:-}" = "--inside-display" ]; then
-    program=$2 out=$3 calculate=$4 chart=$5
+    program=$2 out=$3 calculate=$4 chart=$5 dark=$6
+    if [ -n "$dark" ]; then
+        start_private_session
+        export XDG_CURRENT_DESKTOP=GNOME
+        gsettings set org.gnome.desktop.interface color-scheme prefer-dark
+    fi
     # with-display.sh started the window manager and waited for it.
     "$program" &
     pid=$!
-    trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+    trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+        [ -n "$dark" ] && end_private_session' EXIT
     shot=$(mktemp --suffix=.png)
     # The screen is black until the window is mapped and painted; wait until
     # the non-black part is the size of a window, then once more for paint.
@@ -94,10 +103,11 @@ if [ "${1:-}" = "--inside-display" ]; then
     exit 0
 fi
 
-wayland= scale=1 calculate= chart=
+wayland= scale=1 calculate= chart= dark=
 while [ $# -gt 0 ]; do
     case "$1" in
     --wayland) wayland=1 ;;
+    --dark) dark=1 ;;
     --scale=*) scale=${1#--scale=} ;;
     --calculate=*,*) calculate=${1#--calculate=} ;;
     --chart) chart=1 ;;
@@ -108,6 +118,7 @@ done
 [ -z "$wayland" ] && [ "$scale" != 1 ] && { echo "--scale needs --wayland" >&2; exit 2; }
 [ -n "$wayland" ] && [ -n "$calculate" ] && { echo "--calculate is for X11 only" >&2; exit 2; }
 [ -n "$chart" ] && [ -z "$calculate" ] && { echo "--chart needs --calculate" >&2; exit 2; }
+[ -n "$wayland" ] && [ -n "$dark" ] && { echo "--dark is for X11 only" >&2; exit 2; }
 out=$(realpath -m "${1:-/tmp/form1.png}")
 build=${SERIE_BUILD_DIR:-build}
 scripts/deps.sh screenshot
@@ -122,4 +133,4 @@ fi
 if [ -n "$wayland" ]; then
     exec scripts/with-wayland.sh --scale="$scale" --screenshots "$0" --inside-wayland "$program" "$out" "$scale"
 fi
-exec scripts/with-display.sh "$0" --inside-display "$program" "$out" "$calculate" "$chart"
+exec scripts/with-display.sh "$0" --inside-display "$program" "$out" "$calculate" "$chart" "$dark"

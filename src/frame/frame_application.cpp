@@ -4,6 +4,7 @@
 #include "frame/platform_start.h"
 #include "frame/session_end.h"
 #include "frame/title.h"
+#include "frame/window_palette.h"
 #include "window/error_box.h"
 #include "window/failure_reporter.h"
 
@@ -32,6 +33,12 @@ try : QApplication(beforePlatformStart(argc, argv), argv),
     window::prepareErrorBox(title_);
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
     setDesktopFileName(QString::fromLatin1(kApplicationId));
+    // Before any window exists, so that the first paint has them; a change
+    // repaints every window, box and menu that is open, and leaves their
+    // texts, focus and selections alone.
+    takeDesktopColours();
+    connect(&desktopColours_, &settings::DesktopColoursSetting::changed, this,
+        &FrameApplication::takeDesktopColours);
     // Whatever the platform libraries did to the floating-point state while
     // connecting to the display is undone before any handler runs.
     establishNumericEnvironment();
@@ -47,6 +54,17 @@ try : QApplication(beforePlatformStart(argc, argv), argv),
 } catch (...) {
     endPlatformStart();
     // The failure goes on to the main block.
+}
+
+void FrameApplication::takeDesktopColours()
+{
+    // Elsewhere the platform's own colours stay as they are. KDE rewrites
+    // kdeglobals for many other settings: only other colours repaint.
+    const std::optional<settings::WindowColours> colours = desktopColours_.colours();
+    if (!colours || colours == coloursTaken_)
+        return;
+    coloursTaken_ = colours;
+    setPalette(paletteOf(*colours));
 }
 
 bool FrameApplication::notify(QObject* receiver, QEvent* event)

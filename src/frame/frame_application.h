@@ -3,10 +3,13 @@
 #pragma once
 
 #include "frame/session_end.h"
+#include "frame/window_palette.h"
+#include "settings/desktop_colours_setting.h"
 #include "settings/regional_settings_watcher.h"
 
 #include <QApplication>
 #include <QString>
+#include <optional>
 
 namespace serie::frame {
 
@@ -19,10 +22,12 @@ class FrameApplication : public QApplication {
 public:
     // Derives the application title from the executable's name, prepares
     // the error box, sets the application icon, follows the regional
-    // settings, and ends the loop normally when the session ends, by the
-    // session manager or by SIGTERM or SIGHUP (caught from before the
-    // platform starts; session_end.h). Without a display it ends the process
-    // with one line on standard error and the exit code 1 (platform_start.h).
+    // settings, takes the desktop's colours for every window and follows
+    // them (desktop_colours_setting.h), and ends the loop normally when the
+    // session ends, by the session manager or by SIGTERM or SIGHUP (caught
+    // from before the platform starts; session_end.h). Without a display it
+    // ends the process with one line on standard error and the exit code 1
+    // (platform_start.h).
     FrameApplication(int& argc, char** argv);
 
     QString title() const { return title_; }
@@ -47,8 +52,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    void takeDesktopColours();
+
     QString title_;
     settings::RegionalSettingsWatcher regionalSettings_;
+    settings::DesktopColoursSetting desktopColours_;
+    std::optional<settings::WindowColours> coloursTaken_;
     // Ends before the QApplication base does: the signals are ignored while
     // Qt shuts down.
     SessionEnd sessionEnd_;

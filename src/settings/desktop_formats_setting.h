@@ -7,6 +7,10 @@
 //
 // Both desktops hand these to programs only at the next login; a running
 // program has to read them where the desktop keeps them.
+//
+// Another setting both desktops keep this way (their colours,
+// desktop_colours_setting.h) is followed by naming its GSettings key and its
+// KDE file; gnomeValue() and kdeFileText() then give what they hold.
 #pragma once
 
 #include <QObject>
@@ -36,9 +40,16 @@ public:
     // Chooses the desktop by this process's XDG_CURRENT_DESKTOP, reads its
     // setting and follows it from then on.
     explicit DesktopFormatsSetting(QObject* parent = nullptr);
+    DesktopFormatsSetting(const char* gnomeSchema, const char* gnomeKey, const char* kdeFile,
+        QObject* parent = nullptr);
     ~DesktopFormatsSetting() override;
 
     FormatsDesktop desktop() const { return desktop_; }
+
+    // The GSettings key's value on GNOME, the KDE file's text on KDE; empty
+    // elsewhere.
+    std::string_view gnomeValue() const;
+    std::string_view kdeFileText() const;
 
     // The locale the setting names now; empty when it names none.
     std::string locale() const;

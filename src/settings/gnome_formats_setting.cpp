@@ -15,9 +15,6 @@
 namespace serie::settings {
 namespace {
 
-constexpr const char* kSchema = "org.gnome.system.locale";
-constexpr const char* kKey = "region";
-
 // Whether the file at `path` is missing or a regular file (through links).
 bool missingOrRegular(const std::string& path)
 {
@@ -50,19 +47,19 @@ bool filesOpenWithoutWaiting()
 // The schema, when it is installed and has the key as a text; null else.
 // Looked up in the schema source first: asking GSettings for a schema it
 // does not know ends the program.
-GSettingsSchema* lookUpSchema()
+GSettingsSchema* lookUpSchema(const char* schemaName, const char* keyName)
 {
     if (!filesOpenWithoutWaiting())
         return nullptr;
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     if (source == nullptr)
         return nullptr;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, kSchema, TRUE);
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaName, TRUE);
     if (schema == nullptr)
         return nullptr;
     bool usable = false;
-    if (g_settings_schema_has_key(schema, kKey)) {
-        GSettingsSchemaKey* key = g_settings_schema_get_key(schema, kKey);
+    if (g_settings_schema_has_key(schema, keyName)) {
+        GSettingsSchemaKey* key = g_settings_schema_get_key(schema, keyName);
         usable = g_variant_type_equal(
             g_settings_schema_key_get_value_type(key), G_VARIANT_TYPE_STRING);
         g_settings_schema_key_unref(key);
@@ -98,10 +95,22 @@ struct GnomeFormatsSetting::Settings {
 // GLib's own. A notification reaches the context from GIO's own thread as a
 // source attached to it, which wakes the context's descriptor only while
 // some thread holds the context: this thread holds it as long as the pump
-// lives.
+// lives. One pump serves every setting of the thread: Qt's loop takes one
+// notifier a descriptor.
 class GnomeFormatsSetting::ContextPump {
 public:
-    explicit ContextPump(QObject* owner)
+    static std::shared_ptr<ContextPump> shared()
+    {
+        static std::weak_ptr<ContextPump> running;
+        std::shared_ptr<ContextPump> pump = running.lock();
+        if (pump == nullptr) {
+            pump = std::make_shared<ContextPump>();
+            running = pump;
+        }
+        return pump;
+    }
+
+    ContextPump()
         : context_(g_main_context_default())
     {
         if (!g_main_context_acquire(context_)) {
@@ -120,8 +129,8 @@ public:
             g_main_context_dispatch(context_);
         for (gint i = 0; i < count; ++i) {
             auto* notifier
-                = new QSocketNotifier(descriptors[std::size_t(i)].fd, QSocketNotifier::Read, owner);
-            QObject::connect(notifier, &QSocketNotifier::activated, owner, [this] { run(); });
+                = new QSocketNotifier(descriptors[std::size_t(i)].fd, QSocketNotifier::Read);
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] { run(); });
             notifiers_.push_back(notifier);
         }
     }
@@ -148,20 +157,21 @@ private:
     std::vector<QSocketNotifier*> notifiers_;
 };
 
-GnomeFormatsSetting::GnomeFormatsSetting(QObject* parent)
+GnomeFormatsSetting::GnomeFormatsSetting(const char* schemaName, const char* key, QObject* parent)
     : QObject(parent)
+    , key_(key)
     , settings_(std::make_unique<Settings>())
 {
-    GSettingsSchema* schema = lookUpSchema();
+    GSettingsSchema* schema = lookUpSchema(schemaName, key);
     if (schema == nullptr)
         return;
     settings_->settings = g_settings_new_full(schema, nullptr, nullptr);
     g_settings_schema_unref(schema);
     if (!qtRunsGlibContext())
-        pump_ = std::make_unique<ContextPump>(this);
+        pump_ = ContextPump::shared();
     // Connected before the first reading: GSettings announces changes only
     // of keys read while a handler listens.
-    settings_->handler = g_signal_connect(settings_->settings, "changed::region",
+    settings_->handler = g_signal_connect(settings_->settings, ("changed::" + key_).c_str(),
         G_CALLBACK(+[](GSettings*, gchar*, gpointer self) {
             // Comes from inside GLib's dispatch: the reading, and whatever
             // the change sets off, runs from Qt's loop, where a failure can go.
@@ -193,7 +203,7 @@ void GnomeFormatsSetting::readAgain()
         }
         return;
     }
-    gchar* value = g_settings_get_string(settings_->settings, kKey);
+    gchar* value = g_settings_get_string(settings_->settings, key_.c_str());
     std::string region(value != nullptr ? value : "");
     g_free(value);
     if (region == region_)

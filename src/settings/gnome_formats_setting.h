@@ -13,6 +13,10 @@
 // own event loop runs that context when Qt is built on GLib's loop (Debian's
 // Qt 6 is, by default); with Qt's other loop (QT_NO_GLIB=1) the context's
 // descriptors are watched here and the context is run when they wake.
+//
+// Another text key of another schema is followed the same way, given by name
+// (the desktop's colour scheme, desktop_colours_setting.h); region() and
+// regionChanged() are then that key's value and its change.
 #pragma once
 
 #include <QObject>
@@ -25,7 +29,8 @@ class GnomeFormatsSetting : public QObject {
     Q_OBJECT
 
 public:
-    explicit GnomeFormatsSetting(QObject* parent = nullptr);
+    // org.gnome.system.locale and region for the Formats setting.
+    GnomeFormatsSetting(const char* schema, const char* key, QObject* parent = nullptr);
     ~GnomeFormatsSetting() override;
 
     // The key's value as dconf holds it now; empty when there is none.
@@ -41,8 +46,9 @@ private:
 
     void readAgain();
 
+    std::string key_;
     std::unique_ptr<Settings> settings_;
-    std::unique_ptr<ContextPump> pump_;
+    std::shared_ptr<ContextPump> pump_;
     std::string region_;
 };
 

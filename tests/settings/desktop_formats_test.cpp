@@ -1,17 +1,22 @@
-// The separator follows the desktop's own Formats setting, changed by the
-// desktops' own writers: `gsettings set` against a real dconf on a private
-// session bus, and `kwriteconfig5` into a private configuration folder.
-// Each row starts the frame (desktop_formats_probe) in a world of its own,
-// after what the row does at start-up, and then takes its steps while the
-// program runs; after each, the separator in force is the row's, a change is
-// handed to the window once, and anything else not at all.
+// The separator follows the desktop's own Formats setting, and the window's
+// colours the desktop's colour scheme, changed by the desktops' own writers:
+// `gsettings set` against a real dconf on a private session bus, and
+// `kwriteconfig5` into a private configuration folder. Each row starts the
+// frame (desktop_formats_probe, or desktop_colours_probe with the real
+// window) in a world of its own, after what the row does at start-up, and
+// then takes its steps while the program runs; after each, the separator in
+// force is the row's, a change is handed to the window once, and anything
+// else not at all; or the window looks light or dark as the row says, with
+// every text readable.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,17 +155,22 @@ Action writeFile(const char* name, const QByteArray& contents)
     };
 }
 
-// What is at plasma-localerc's place becomes what `make` makes.
-Action replacePlasmaLocalerc(const std::function<int(const QByteArray&)>& make)
+// What is at the settings file's place becomes what `make` makes.
+Action replaceSettingsFile(const char* name, const std::function<int(const QByteArray&)>& make)
 {
-    return [make](const World& world) {
-        const QByteArray path = QFile::encodeName(world.settingsFile("plasma-localerc"));
+    return [name, make](const World& world) {
+        const QByteArray path = QFile::encodeName(world.settingsFile(name));
         struct stat status { };
         if (::lstat(path.constData(), &status) == 0)
             QVERIFY(S_ISDIR(status.st_mode) ? ::rmdir(path.constData()) == 0
                                             : ::unlink(path.constData()) == 0);
         QVERIFY(make(path) == 0);
     };
+}
+
+Action replacePlasmaLocalerc(const std::function<int(const QByteArray&)>& make)
+{
+    return replaceSettingsFile("plasma-localerc", make);
 }
 
 std::function<int(const QByteArray&)> regularFile(const QByteArray& contents)
@@ -195,6 +205,24 @@ using Steps = QList<Step>;
 // The program's environment beyond the world's (LANG=en_US.UTF-8).
 using Variables = QList<QPair<QString, QString>>;
 
+Variables sessionOf(const char* desktop)
+{
+    return { { QStringLiteral("XDG_CURRENT_DESKTOP"), QString::fromLatin1(desktop) } };
+}
+
+// The world's environment with the row's variables, in whose values "@empty"
+// and "@schemas" stand for the world's folders of those names.
+QProcessEnvironment environmentWith(const World& world, const Variables& variables)
+{
+    QProcessEnvironment environment = world.environment();
+    for (const auto& [name, value] : variables) {
+        QString text = value;
+        text.replace(QStringLiteral("@empty"), world.path("empty"));
+        environment.insert(name, text.replace(QStringLiteral("@schemas"), world.path("schemas")));
+    }
+    return environment;
+}
+
 const QString de = QStringLiteral("de_DE.UTF-8");
 const QString en = QStringLiteral("en_US.UTF-8");
 const QString fr = QStringLiteral("fr_FR.UTF-8");
@@ -206,11 +234,103 @@ QByteArray huge(const QByteArray& start)
     return text;
 }
 
+// The colours: what the window looks like once the program has seen a step.
+enum class Look { Light, Dark };
+
+struct ColourStep {
+    QByteArray name;
+    Action act;
+    Look look;
+    // A write that leaves the colours as they were repaints nothing.
+    bool sameColours = false;
+};
+using ColourSteps = QList<ColourStep>;
+
+// GNOME: Settings -> Appearance -> Style.
+Action gnomeColourScheme(const QString& scheme)
+{
+    return [scheme](const World& world) {
+        world.run(QStringLiteral("gsettings"),
+            { QStringLiteral("set"), QStringLiteral("org.gnome.desktop.interface"),
+                QStringLiteral("color-scheme"), scheme });
+    };
+}
+
+// A schema of org.gnome.desktop.interface of the world's own, in the folder
+// "schemas", which GSETTINGS_SCHEMA_DIR=@schemas puts before the system's:
+// one whose color-scheme is any text (so that gsettings writes what no
+// GNOME writes), or one without the key (as before GNOME 42).
+Action privateInterfaceSchema(bool withColourScheme)
+{
+    return [withColourScheme](const World& world) {
+        QVERIFY(QDir().mkpath(world.path("schemas")));
+        QFile schema(
+            world.path("schemas") + QStringLiteral("/org.gnome.desktop.interface.gschema.xml"));
+        QVERIFY(schema.open(QIODevice::WriteOnly));
+        schema.write("<schemalist><schema id=\"org.gnome.desktop.interface\" "
+                     "path=\"/org/gnome/desktop/interface/\">");
+        schema.write(withColourScheme
+                ? "<key name=\"color-scheme\" type=\"s\"><default>'default'</default></key>"
+                : "<key name=\"clock-format\" type=\"s\"><default>'24h'</default></key>");
+        schema.write("</schema></schemalist>\n");
+        schema.close();
+        world.run(QStringLiteral("glib-compile-schemas"), { world.path("schemas") });
+    };
+}
+
+Action gnomeColourSchemeByPrivateSchema(const QString& scheme)
+{
+    return [scheme](const World& world) {
+        world.run(QStringLiteral("env"),
+            { QStringLiteral("GSETTINGS_SCHEMA_DIR=") + world.path("schemas"),
+                QStringLiteral("gsettings"), QStringLiteral("set"),
+                QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"),
+                scheme });
+    };
+}
+
+// KDE Plasma: System Settings -> Colours, which writes each group's colours
+// into kdeglobals.
+Action kdeColourGroups(const QList<std::array<const char*, 3>>& groups)
+{
+    QList<Action> writes;
+    for (const auto& [group, background, foreground] : groups) {
+        writes << kdeWrite(QStringLiteral("kdeglobals"), QString::fromLatin1(group),
+            QStringLiteral("BackgroundNormal"), QString::fromLatin1(background))
+               << kdeWrite(QStringLiteral("kdeglobals"), QString::fromLatin1(group),
+                      QStringLiteral("ForegroundNormal"), QString::fromLatin1(foreground));
+    }
+    return all(writes);
+}
+
+Action breezeDark()
+{
+    return kdeColourGroups({ { "Colors:Window", "32,35,38", "252,252,252" },
+        { "Colors:View", "20,22,24", "252,252,252" },
+        { "Colors:Button", "41,44,48", "252,252,252" },
+        { "Colors:Selection", "61,174,233", "252,252,252" },
+        { "Colors:Tooltip", "41,44,48", "252,252,252" } });
+}
+
+Action breezeLight()
+{
+    return kdeColourGroups({ { "Colors:Window", "239,240,241", "35,38,39" },
+        { "Colors:View", "252,252,252", "35,38,39" },
+        { "Colors:Button", "239,240,241", "35,38,39" },
+        { "Colors:Selection", "61,174,233", "252,252,252" },
+        { "Colors:Tooltip", "247,247,247", "35,38,39" } });
+}
+
+const QByteArray darkWindowGroup
+    = "[Colors:Window]\nBackgroundNormal=32,35,38\nForegroundNormal=252,252,252\n";
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
 Q_DECLARE_METATYPE(Steps)
 Q_DECLARE_METATYPE(Variables)
+Q_DECLARE_METATYPE(Look)
+Q_DECLARE_METATYPE(ColourSteps)
 
 class DesktopFormatsTest : public QObject {
     Q_OBJECT
@@ -226,10 +346,7 @@ private slots:
                              char startUpSeparator, const Steps& whileRunning) {
             QTest::newRow(name) << variables << atStartUp << startUpSeparator << whileRunning;
         };
-        const auto desktop = [](const char* name) {
-            return Variables { { QStringLiteral("XDG_CURRENT_DESKTOP"),
-                QString::fromLatin1(name) } };
-        };
+        const auto desktop = sessionOf;
         const Variables gnome = desktop("GNOME");
         const Variables kde = desktop("KDE");
         const Action nothing = [](const World&) {};
@@ -348,11 +465,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QProcessEnvironment environment = world.environment();
-        for (const auto& [name, value] : variables) {
-            QString text = value;
-            environment.insert(name, text.replace(QStringLiteral("@empty"), world.path("empty")));
-        }
+        const QProcessEnvironment environment = environmentWith(world, variables);
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(DESKTOP_FORMATS_PROBE), {});
@@ -412,6 +525,221 @@ private slots:
         const QByteArray messages = program.readAllStandardError();
         QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
             messages.constData());
+    }
+    // The window, its edit box, its labels after Calcular, a warning box and
+    // the Copiar menu take the desktop's colours at start-up and follow them
+    // while the program runs, readable whatever the desktop's files hold;
+    // the texts, the focus and the selection stay as they were.
+    void followsTheDesktopColours_data()
+    {
+        QTest::addColumn<Variables>("variables");
+        QTest::addColumn<Action>("atStartUp");
+        QTest::addColumn<Look>("startUpLook");
+        QTest::addColumn<ColourSteps>("whileRunning");
+        const auto row = [](const char* name, const Variables& variables, const Action& atStartUp,
+                             Look startUpLook, const ColourSteps& whileRunning) {
+            QTest::newRow(name) << variables << atStartUp << startUpLook << whileRunning;
+        };
+        const auto desktop = sessionOf;
+        const Variables gnome = desktop("GNOME");
+        const Variables kde = desktop("KDE");
+        const Variables privateSchema { { QStringLiteral("GSETTINGS_SCHEMA_DIR"),
+            QStringLiteral("@schemas") } };
+        const Action nothing = [](const World&) {};
+        const QString dark = QStringLiteral("prefer-dark");
+        const QString light = QStringLiteral("prefer-light");
+        const QString byDefault = QStringLiteral("default");
+        const auto kdeglobals
+            = [](const QByteArray& text) { return writeFile("kdeglobals", text); };
+
+        row("GNOME: dark at start-up, light, default and dark again", gnome,
+            gnomeColourScheme(dark), Look::Dark,
+            { { "prefer-light", gnomeColourScheme(light), Look::Light },
+                { "default", gnomeColourScheme(byDefault), Look::Light, true },
+                { "prefer-dark", gnomeColourScheme(dark), Look::Dark } });
+        row("GNOME: light at start-up, dark while running and back", gnome, nothing, Look::Light,
+            { { "prefer-dark", gnomeColourScheme(dark), Look::Dark },
+                { "Formats region", gnomeRegion(de), Look::Dark, true },
+                { "default", gnomeColourScheme(byDefault), Look::Light } });
+        row("GNOME: followed with Qt's own event loop (QT_NO_GLIB=1)",
+            gnome + Variables { { QStringLiteral("QT_NO_GLIB"), QStringLiteral("1") } },
+            all({ gnomeColourScheme(dark), gnomeRegion(de) }), Look::Dark,
+            { { "default", gnomeColourScheme(byDefault), Look::Light },
+                { "prefer-dark", gnomeColourScheme(dark), Look::Dark } });
+        row("GNOME: a value not one of the three is the default", gnome + privateSchema,
+            all({ privateInterfaceSchema(true), gnomeColourSchemeByPrivateSchema(dark) }),
+            Look::Dark,
+            { { "prefer-darkest",
+                  gnomeColourSchemeByPrivateSchema(QStringLiteral("prefer-darkest")), Look::Light },
+                { "prefer-dark", gnomeColourSchemeByPrivateSchema(dark), Look::Dark },
+                { "empty", gnomeColourSchemeByPrivateSchema({}), Look::Light } });
+        row("GNOME: a schema without the key is the default", gnome + privateSchema,
+            all({ gnomeColourScheme(dark), privateInterfaceSchema(false) }), Look::Light, {});
+        row("GNOME: no schema is the default",
+            gnome
+                + Variables { { QStringLiteral("GSETTINGS_SCHEMA_DIR"), QStringLiteral("@empty") },
+                    { QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("@empty") } },
+            gnomeColourScheme(dark), Look::Light, {});
+        row("GNOME: dconf's database a FIFO is the default", gnome,
+            all({ gnomeColourScheme(dark),
+                [](const World& world) {
+                    const QByteArray path = QFile::encodeName(world.settingsFile("dconf/user"));
+                    QVERIFY(::unlink(path.constData()) == 0 && makeFifo(path) == 0);
+                } }),
+            Look::Light, {});
+        row("GNOME: no session bus: the start-up value",
+            gnome
+                + Variables { { QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                    QStringLiteral("unix:path=@empty/no-bus") } },
+            gnomeColourScheme(dark), Look::Dark, {});
+        row("GNOME: session ignores KDE's colours", gnome, breezeDark(), Look::Light,
+            { { "prefer-dark", gnomeColourScheme(dark), Look::Dark } });
+
+        row("KDE: Breeze Dark at start-up, Breeze while running and back", kde, breezeDark(),
+            Look::Dark,
+            { { "Breeze", breezeLight(), Look::Light },
+                { "Formats", kdeFormats(QStringLiteral("LC_NUMERIC"), de), Look::Light, true },
+                { "Breeze Dark", breezeDark(), Look::Dark },
+                { "another group of kdeglobals",
+                    kdeWrite(QStringLiteral("kdeglobals"), QStringLiteral("KDE"),
+                        QStringLiteral("SingleClick"), QStringLiteral("false")),
+                    Look::Dark, true },
+                { "the same colours again", breezeDark(), Look::Dark, true } });
+        row("KDE: no kdeglobals, then a dark window group alone", kde, nothing, Look::Light,
+            { { "Colors:Window dark",
+                kdeColourGroups({ { "Colors:Window", "32,35,38", "252,252,252" } }),
+                Look::Dark } });
+        row("KDE: colours that cannot be read are Breeze's", kde,
+            kdeglobals("[Colors:Window]\nBackgroundNormal=300,0,0\nForegroundNormal=252,252,252\n"
+                       "[Colors:View]\nBackgroundNormal=abc\nForegroundNormal=252,252,252\n"
+                       "[Colors:Button]\nBackgroundNormal=10,10\nForegroundNormal=252,252,252\n"
+                       "[Colors:Tooltip]\nForegroundNormal=252,252,252\n"),
+            Look::Light, { { "readable again", kdeglobals(darkWindowGroup), Look::Dark } });
+        row("KDE: text in its background's colour is Breeze's", kde, breezeDark(), Look::Dark,
+            { { "window text as its background",
+                kdeColourGroups({ { "Colors:Window", "32,35,38", "33,35,38" } }), Look::Light } });
+        row("KDE: a FIFO at start-up, then a folder, then a file", kde,
+            replaceSettingsFile("kdeglobals", makeFifo), Look::Light,
+            { { "regular", replaceSettingsFile("kdeglobals", regularFile(darkWindowGroup)),
+                  Look::Dark },
+                { "folder", replaceSettingsFile("kdeglobals", makeFolder), Look::Light },
+                { "regular again", replaceSettingsFile("kdeglobals", regularFile(darkWindowGroup)),
+                    Look::Dark },
+                { "written by KDE", breezeLight(), Look::Light } });
+        row("KDE: a huge file", kde, kdeglobals(huge(darkWindowGroup)), Look::Light,
+            { { "cut to size", kdeglobals(darkWindowGroup), Look::Dark } });
+        row("KDE: session ignores GNOME's colour scheme", kde, gnomeColourScheme(dark), Look::Light,
+            { { "Breeze Dark", breezeDark(), Look::Dark } });
+
+        row("XFCE: the platform's colours stay", desktop("XFCE"),
+            all({ gnomeColourScheme(dark), breezeDark() }), Look::Light, {});
+    }
+
+    void followsTheDesktopColours()
+    {
+        QFETCH(Variables, variables);
+        QFETCH(Action, atStartUp);
+        QFETCH(Look, startUpLook);
+        QFETCH(ColourSteps, whileRunning);
+
+        World world;
+        QVERIFY2(world.start(), "no private session bus");
+        atStartUp(world);
+        if (QTest::currentTestFailed())
+            return;
+
+        QProcess program;
+        program.setProcessEnvironment(environmentWith(world, variables));
+        program.start(QStringLiteral(DESKTOP_COLOURS_PROBE), {});
+        QVERIFY(program.waitForStarted(10000));
+        const auto endedAnyway = qScopeGuard([&program] {
+            if (program.state() == QProcess::NotRunning)
+                return;
+            program.kill();
+            program.waitForFinished(10000);
+        });
+        for (int i = 0; i < kChangeMs / 50 && !program.canReadLine(); ++i)
+            program.waitForReadyRead(50);
+        QVERIFY2(program.readLine() == "ready\n", program.readAllStandardError().constData());
+
+        // One look at the program: its figures by name.
+        const auto look = [&program] {
+            std::map<QByteArray, QByteArray> figures;
+            program.write("look\n");
+            for (int i = 0; i < 100 && !program.canReadLine(); ++i)
+                program.waitForReadyRead(100);
+            const QList<QByteArray> words = program.readLine().trimmed().split(' ');
+            if (words.value(0) != "look")
+                return figures;
+            for (const QByteArray& word : words.mid(1)) {
+                const qsizetype equals = word.indexOf('=');
+                figures[word.left(equals)] = word.mid(equals + 1);
+            }
+            return figures;
+        };
+        const auto looksSo = [](const std::map<QByteArray, QByteArray>& figures, Look expected) {
+            if (figures.count("window") == 0)
+                return false;
+            const double window = figures.at("window").toDouble();
+            return expected == Look::Dark ? window < 0.2 : window > 0.5;
+        };
+        QByteArray stateAtStart;
+        std::map<QByteArray, QByteArray> figuresSeen;
+        const auto checkPixels = [&](Look expected, const QByteArray& stepName) {
+            std::map<QByteArray, QByteArray>& figures = figuresSeen;
+            QTRY_VERIFY2_WITH_TIMEOUT(looksSo(figures = look(), expected),
+                qPrintable(QStringLiteral("%1: the window's mean luminance is %2")
+                               .arg(QString::fromLatin1(stepName),
+                                   QString::fromLatin1(figures["window"]))),
+                kChangeMs);
+            // Every text stands out from its background, in the pixels and in
+            // the palette they are painted with.
+            for (const char* widget :
+                { "label", "series", "result", "edit", "button", "warning", "menu" }) {
+                QVERIFY2(figures[widget].toDouble() >= 3.0,
+                    qPrintable(QStringLiteral("%1: %2's text has a contrast of %3")
+                                   .arg(QString::fromLatin1(stepName), QLatin1String(widget),
+                                       QString::fromLatin1(figures[widget]))));
+            }
+            for (const QByteArray& pair : figures["palette"].split(','))
+                QVERIFY2(pair.toDouble() >= 2.0,
+                    qPrintable(stepName + ": palette contrasts " + figures["palette"]));
+            const QByteArray state = "focus=" + figures["focus"]
+                + " selection=" + figures["selection"] + " texts=" + figures["texts"];
+            if (stateAtStart.isEmpty())
+                stateAtStart = state;
+            QCOMPARE(state, stateAtStart);
+        };
+
+        QByteArray palettes;
+        const auto checkLook = [&](Look expected, const QByteArray& stepName, bool sameColours) {
+            // Time for a change to show, should one wrongly come.
+            if (sameColours)
+                QTest::qWait(kQuietMs);
+            checkPixels(expected, stepName);
+            if (QTest::currentTestFailed())
+                return;
+            // Only a change of colours reaches the window.
+            if (sameColours)
+                QCOMPARE(figuresSeen["palettes"], palettes);
+            palettes = figuresSeen["palettes"];
+        };
+        checkLook(startUpLook, "start-up", false);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(stateAtStart.startsWith("focus=Edit1 selection=0,1 "), stateAtStart.constData());
+        for (const ColourStep& step : whileRunning) {
+            step.act(world);
+            if (QTest::currentTestFailed())
+                return;
+            checkLook(step.look, step.name, step.sameColours);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(10000));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
+            program.readAllStandardError().constData());
     }
 };
 
