@@ -309,6 +309,8 @@ private slots:
         QTest::newRow("version after Qt's own options")
             << QStringList { "-qwindowgeometry", "200x100+0+0", "--version" } << true << version
             << true;
+        QTest::newRow("version after a Qt value that reads as an option")
+            << QStringList { "-qwindowtitle", "--bogus", "--version" } << false << version << true;
         QTest::newRow("help, no display") << QStringList { "--help" } << false << usage << false;
         QTest::newRow("-h, no display") << QStringList { "-h" } << false << usage << false;
         QTest::newRow("-h after Qt's own options")
@@ -347,6 +349,45 @@ private slots:
                 output.constData());
         }
         QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
+
+    // An option that neither the program nor Qt takes is named, with a hint
+    // to --help, and the program ends with 2 before it needs a display: no
+    // window, nothing on standard output.
+    void refusesUnknownOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("refused");
+        QTest::newRow("long option") << QStringList { "--bogus" } << QByteArray("--bogus");
+        QTest::newRow("typo of --version")
+            << QStringList { "--verison" } << QByteArray("--verison");
+        QTest::newRow("short option") << QStringList { "-x" } << QByteArray("-x");
+        QTest::newRow("after Qt's options") << QStringList { "-platform", "xcb", "-reverse",
+            "-style=Fusion", "--bogus" } << QByteArray("--bogus");
+        QTest::newRow("Qt's option in a form Qt does not read")
+            << QStringList { "-platform=xcb" } << QByteArray("-platform=xcb");
+        QTest::newRow("before --help") << QStringList { "-v", "--help" } << QByteArray("-v");
+        QTest::newRow("a terminal's escape shown as bytes")
+            << QStringList { QString::fromLatin1("--\x1b[2J") } << QByteArray("--\\x1b[2J");
+    }
+
+    void refusesUnknownOption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, refused);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QString::fromLatin1(name));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SERIE_PROGRAM), arguments);
+        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(program.readAllStandardError(),
+            "serie: unknown option '" + refused + "'\nTry 'serie --help' for the options.\n");
     }
 
     // An answer that cannot be written (a full disk) is a failure.
