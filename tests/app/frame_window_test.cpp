@@ -109,30 +109,6 @@ bool pressKey(const QString& key)
         "key " + QByteArray::number(code) + " 1\nkey " + QByteArray::number(code) + " 0\n");
 }
 
-// The 32-bit values of an X property of `window`, empty when it is unset.
-QList<quint32> x11Property(QWindow* window, const char* name)
-{
-    xcb_connection_t* connection
-        = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection,
-        xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    QList<quint32> values;
-    if (atom == nullptr)
-        return values;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection,
-        xcb_get_property(connection, 0, xcb_window_t(window->winId()), atom->atom,
-            XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-        nullptr);
-    if (reply != nullptr && reply->format == 32) {
-        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
-        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
-            values.append(data[i]);
-    }
-    std::free(reply);
-    std::free(atom);
-    return values;
-}
-
 quint32 x11Atom(const char* name)
 {
     xcb_connection_t* connection
@@ -142,6 +118,25 @@ quint32 x11Atom(const char* name)
     const quint32 value = atom != nullptr ? atom->atom : 0;
     std::free(atom);
     return value;
+}
+
+// The 32-bit values of an X property of `window`, empty when it is unset.
+QList<quint32> x11Property(QWindow* window, const char* name)
+{
+    xcb_connection_t* connection
+        = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection,
+        xcb_get_property(connection, 0, xcb_window_t(window->winId()), x11Atom(name),
+            XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    QList<quint32> values;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            values.append(data[i]);
+    }
+    std::free(reply);
+    return values;
 }
 
 } // namespace

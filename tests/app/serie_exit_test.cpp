@@ -105,6 +105,20 @@ bool stormUntilEnded(qint64 pid, const QList<int>& kinds, int minimum)
 
 void findTheWindow(QProcess& serie, QString& window);
 
+// Runs the program with `arguments` until it ends, without a display unless
+// `withDisplay`: neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM.
+void runToTheEnd(QProcess& program, const QStringList& arguments, bool withDisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!withDisplay) {
+        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QString::fromLatin1(name));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(SERIE_PROGRAM), arguments);
+    QVERIFY2(program.waitForFinished(30000), "the program did not end");
+}
+
 // The visible windows of the process.
 QStringList windowsOf(qint64 pid)
 {
@@ -328,15 +342,8 @@ private slots:
         QFETCH(QByteArray, wanted);
         QFETCH(bool, whole);
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!withDisplay) {
-            for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-                environment.remove(QString::fromLatin1(name));
-        }
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(SERIE_PROGRAM), arguments);
-        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        runToTheEnd(program, arguments, withDisplay);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         const QByteArray output = program.readAllStandardOutput();
@@ -376,13 +383,8 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, refused);
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-            environment.remove(QString::fromLatin1(name));
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(SERIE_PROGRAM), arguments);
-        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        runToTheEnd(program, arguments, false);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 2);
         QCOMPARE(program.readAllStandardOutput(), QByteArray());
