@@ -49,7 +49,10 @@ if [ "${1:-}" = build-dep ]; then
     dpkg-checkbuilddeps 2>/dev/null && exit 0
     announce "$(dpkg-checkbuilddeps 2>&1 | sed -n 's/.*Unmet build dependencies: //p')"
     apt_update_once
-    apt_get build-dep -y -qq --no-install-recommends ./
+    # Marked as installed automatically, so that `apt autoremove` takes
+    # them away again once nothing needs them; packages that were installed
+    # before keep their mark.
+    apt_get -o APT::Get::Build-Dep-Automatic=true build-dep -y -qq --no-install-recommends ./
     exit 0
 fi
 

@@ -4,7 +4,8 @@
 # them, and purges them again:
 #   - apt-get install ./serie-eval_*.deb ./serie_*.deb (with what they pull in)
 #   - serie-eval calculates; both programs print their version and usage
-#   - each package has the README, without the part for working on the source
+#   - each package has its own README for its users: serie's about the window,
+#     serie-eval's about the command, neither about building the packages
 #   - man serie and man serie-eval render
 #   - desktop-file-validate and appstreamcli accept the installed files
 #   - serie starts under a private X server, stays up, and ends with 0 on SIGTERM
@@ -109,17 +110,38 @@ env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/serie --help | head -n 1 | grep -qx '
     || fail "serie --help"
 /usr/bin/serie-eval -h | head -n 1 | grep -q '^usage: serie-eval ' || fail "serie-eval -h"
 
-for name in serie serie-eval; do
-    step "README of $name"
-    readme=/usr/share/doc/$name/README.md.gz
+# Each package's README is for the user who installed it: serie's about the
+# window, its keys, the number format and the manual pages; serie-eval's
+# about the command. Neither tells how to build the packages, nor links into
+# the source tree's docs/.
+# readme_has FILE PRESENT... -- ABSENT...
+readme_has() {
+    local readme=$1 line
+    shift
     [ -f "$readme" ] || fail "no $readme"
+    local text
     text=$(zcat "$readme")
     head -n 1 <<<"$text"
-    if ! grep -q '^## Install' <<<"$text" || ! grep -q '^### The number format' <<<"$text"; then
-        fail "$readme lacks the user's part"
-    fi
-    ! grep -q '^## Developing' <<<"$text" || fail "$readme has the part for working on the source"
-done
+    local absent=
+    for line in "$@"; do
+        if [ "$line" = -- ]; then
+            absent=1
+        elif [ -z "$absent" ]; then
+            grep -qF -- "$line" <<<"$text" || fail "$readme lacks \"$line\""
+        else
+            ! grep -qF -- "$line" <<<"$text" || fail "$readme has \"$line\""
+        fi
+    done
+}
+step "README of serie"
+readme_has /usr/share/doc/serie/README.md.gz "# Serie" "### The window" "(Alt+A)" \
+    "Enter in a box does not calculate" "Alt+L" "Esc" "Tab" "**Copiar**" "### The number format" \
+    "man serie" "man serie-eval" -- "## Install" "scripts/" "## Developing" "](docs/" "![" \
+    "[--decimal-separator=C]"
+step "README of serie-eval"
+readme_has /usr/share/doc/serie-eval/README.md.gz "# serie-eval" "$ serie-eval 2.5 3" \
+    "F(X) = 24.38" "unknown option" "man serie-eval" -- "## Install" "scripts/" "### The window" \
+    "Calcular" "](docs/"
 
 for page in serie serie-eval; do
     step "man $page"

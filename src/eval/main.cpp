@@ -2,6 +2,9 @@
 //
 //   serie-eval [--decimal-separator=C] [--partial-sums] [--] X-TEXT N-TEXT
 //
+// A word that starts with a dash and a letter, or with two dashes, is an
+// option ("-x" is refused as unknown); every other word is a text ("-0.5").
+//
 // exit 0: the series text and the result text on standard output, a line each;
 //         with --partial-sums, a line "k S_k" for each step instead
 // exit 1: a failure; standard error has the error box's text
@@ -13,6 +16,7 @@
 #include "core/partial_sums.h"
 #include "core/process_start.h"
 #include "core/series.h"
+#include "core/shown_argument.h"
 #include "core/validation.h"
 #include "version.h"
 
@@ -38,7 +42,8 @@ constexpr std::string_view kUsage
       "\n"
       "Evaluates X^1 + X^2 + ... + X^N as the calculator window does and prints\n"
       "the expanded series and \"F(X) = \" with the sum, one line each.\n"
-      "X-TEXT and N-TEXT are taken exactly as typed; nothing is trimmed.\n"
+      "X-TEXT and N-TEXT are taken exactly as typed; nothing is trimmed. A text\n"
+      "that starts with a dash and a letter (the hexadecimal -x10) follows \"--\".\n"
       "\n"
       "  --decimal-separator=C  read and write numbers with C, one printable\n"
       "                         ASCII character other than a digit, a blank,\n"
@@ -80,25 +85,6 @@ int writeOutput(std::initializer_list<std::string_view> texts, const char* what)
         }
     }
     return 0;
-}
-
-// An argument as it may be shown on a terminal: bytes that are not printable
-// ASCII (escape sequences, broken UTF-8) as \xHH.
-std::string printable(std::string_view text)
-{
-    constexpr std::string_view hex = "0123456789abcdef";
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= ' ' && byte < 0x7f && byte != '\\') {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += hex[byte >> 4];
-            shown += hex[byte & 0xf];
-        }
-    }
-    return shown;
 }
 
 // The series leaves in blocks as it is made, so that memory does not grow
@@ -170,6 +156,78 @@ int evaluate(std::string_view xText, std::string_view nText, char separator, boo
     }
 }
 
+// An option is a word of a dash and a letter or of two dashes: "-x",
+// "--bogus". Every other word is a text, also one that starts with a minus
+// sign, as a negative X does: "-0.5", "-.5", "-1E3", "-" and "-$FF" are
+// texts without "--". No number text of the window's starts with a dash and
+// a letter, except the hexadecimal n "-x10" and an X written with a letter
+// as its separator, which follow "--".
+bool isOption(std::string_view word)
+{
+    if (word.size() < 2 || word[0] != '-')
+        return false;
+    const char second = word[1];
+    return second == '-' || (second >= 'a' && second <= 'z') || (second >= 'A' && second <= 'Z');
+}
+
+enum class Ask { Evaluate, Help, Version, UsageError };
+
+// What the command line asks for. The first option that asks for the usage
+// or the version, or that is refused, decides, wherever the texts stand.
+struct CommandLine {
+    Ask ask = Ask::Evaluate;
+    std::vector<std::string_view> texts; // exactly two when ask is Evaluate
+    std::optional<char> separator; // --decimal-separator=C
+    bool partialSums = false; // --partial-sums
+    std::string problem; // when ask is UsageError
+};
+
+CommandLine refused(std::string problem)
+{
+    CommandLine refusal;
+    refusal.ask = Ask::UsageError;
+    refusal.problem = std::move(problem);
+    return refusal;
+}
+
+CommandLine readCommandLine(int argc, const char* const argv[])
+{
+    constexpr std::string_view separatorOption = "--decimal-separator=";
+    CommandLine command;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || !isOption(arg)) {
+            command.texts.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            command.ask = Ask::Help;
+            return command;
+        } else if (arg == "--version") {
+            command.ask = Ask::Version;
+            return command;
+        } else if (arg == "--partial-sums") {
+            command.partialSums = true;
+        } else if (arg.starts_with(separatorOption)) {
+            const std::string_view value = arg.substr(separatorOption.size());
+            if (value.size() != 1)
+                return refused("the decimal separator must be one character");
+            if (!serie::isUsableDecimalSeparator(value[0]))
+                return refused("the decimal separator must be a printable character other "
+                               "than a digit, a blank, + - e E $ ^");
+            command.separator = value[0];
+        } else if (arg == separatorOption.substr(0, separatorOption.size() - 1)) {
+            return refused("the decimal separator follows an equals sign: --decimal-separator=C");
+        } else {
+            return refused("unknown option '" + serie::shownArgument(arg) + "'");
+        }
+    }
+    if (command.texts.size() != 2)
+        return refused("expected X-TEXT and N-TEXT");
+    return command;
+}
+
 // The locale's and the memory limits' files are read one at a time; the
 // rest is room for the C library.
 constexpr int kDescriptorsNeeded = 4;
@@ -185,45 +243,19 @@ int main(int argc, char** argv)
         return kExitFailure;
     serie::establishNumericEnvironment();
 
-    std::vector<std::string_view> texts;
-    bool separatorGiven = false;
-    char separator = '.';
-    bool optionsEnded = false;
-    bool partialSums = false;
-    constexpr std::string_view separatorOption = "--decimal-separator=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        // "-h" is the one short option: no number text reads so, while every
-        // other text with one dash may be a negative X.
-        if (optionsEnded || (!arg.starts_with("--") && arg != "-h")) {
-            texts.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            return writeOutput({ kUsage }, "help");
-        } else if (arg == "--version") {
-            return writeOutput({ "serie-eval ", serie::kVersion, "\n" }, "version");
-        } else if (arg == "--partial-sums") {
-            partialSums = true;
-        } else if (arg.starts_with(separatorOption)) {
-            const std::string_view value = arg.substr(separatorOption.size());
-            if (value.size() != 1)
-                return usageError("the decimal separator must be one character");
-            if (!serie::isUsableDecimalSeparator(value[0]))
-                return usageError("the decimal separator must be a printable character other "
-                                  "than a digit, a blank, + - e E $ ^");
-            separator = value[0];
-            separatorGiven = true;
-        } else if (arg == separatorOption.substr(0, separatorOption.size() - 1)) {
-            return usageError(
-                "the decimal separator follows an equals sign: --decimal-separator=C");
-        } else {
-            return usageError("unknown option '" + printable(arg) + "'");
-        }
+    const CommandLine command = readCommandLine(argc, argv);
+    switch (command.ask) {
+    case Ask::Help:
+        return writeOutput({ kUsage }, "help");
+    case Ask::Version:
+        return writeOutput({ "serie-eval ", serie::kVersion, "\n" }, "version");
+    case Ask::UsageError:
+        return usageError(command.problem);
+    case Ask::Evaluate:
+        break;
     }
-    if (texts.size() != 2)
-        return usageError("expected X-TEXT and N-TEXT");
-    if (!separatorGiven)
-        separator = serie::decimalSeparatorOfLocale(serie::numericLocaleNameFromEnvironment());
-    return evaluate(texts[0], texts[1], separator, partialSums);
+    const char separator = command.separator
+        ? *command.separator
+        : serie::decimalSeparatorOfLocale(serie::numericLocaleNameFromEnvironment());
+    return evaluate(command.texts[0], command.texts[1], separator, command.partialSums);
 }

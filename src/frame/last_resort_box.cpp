@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "frame/last_resort_text.h"
 #include "frame/title.h"
+#include "window/box_frame.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,6 +24,7 @@ void reportFailureBeforeLoop(const std::exception_ptr& failure) noexcept
         QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kLastResortCaption),
             QString::fromStdString(text), QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
+        window::frameAsDialog(box);
         box.exec();
     } catch (...) {
         std::fputs("serie: a failure could not be reported\n", stderr);

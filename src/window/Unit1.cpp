@@ -1,5 +1,6 @@
 #include "window/Unit1.h"
 
+#include "window/box_frame.h"
 #include "window/chart/partial_sums_chart.h"
 #include "window/copy_menu.h"
 #include "window/failure_reporter.h"
@@ -187,6 +188,7 @@ void TForm1::warn(serie::InputWarning warning)
     QMessageBox box(QMessageBox::Warning, fromBytes(message.caption), fromBytes(message.text),
         QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    serie::window::frameAsDialog(box);
     box.exec();
 
     QLineEdit* edit = message.field == serie::InputField::X ? ui->Edit1 : ui->Edit2;

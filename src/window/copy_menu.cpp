@@ -65,6 +65,9 @@ void showCopyMenu(QWidget* label, QPoint position, std::size_t bytes,
         // when it closes.
         auto* menu = new QMenu(label);
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        // A popup is a window of its own and takes the application's font,
+        // not its parent's: the window's 11 pixels, as the label draws them.
+        menu->setFont(label->font());
         QAction* copy = menu->addAction(QStringLiteral("Copiar"));
         if (tooLongForClipboard(bytes)) {
             copy->setText(QStringLiteral("Copiar (texto demasiado largo para el portapapeles)"));

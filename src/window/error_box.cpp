@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/numeric_environment.h"
+#include "window/box_frame.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -71,6 +72,7 @@ void showErrorBox(const std::exception_ptr& failure) noexcept
         // a click activate its owner, after which the keyboard reaches
         // neither the box nor the blocked window.
         box.setWindowModality(Qt::ApplicationModal);
+        frameAsDialog(box);
         box.exec();
     } catch (...) {
         // Nothing is left to show it with; the loop goes on all the same.

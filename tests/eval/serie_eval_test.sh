@@ -43,6 +43,21 @@ check hex-n 0 "1.00^1 + 1.00^2${nl}F(X) = 2.00" "" -- 1 '$2'
 check comma-option 0 "2,50^1 + 2,50^2 + 2,50^3${nl}F(X) = 24,38" "" -- --decimal-separator=, 2,5 3
 check exponent-form 0 "1E18^1 + 1E18^2${nl}F(X) = 1E36" "" -- 1E18 2
 
+# A minus sign before anything but a letter or a dash begins a text, with or
+# without "--" before it.
+check minus-digit-is-text 0 "-0.50^1 + -0.50^2 + -0.50^3${nl}F(X) = -0.38" "" -- -0.5 3
+check minus-point-is-text 0 "-0.50^1 + -0.50^2${nl}F(X) = -0.25" "" -- -.5 2
+check minus-exponent-is-text 0 "-1000.00^1 + -1000.00^2${nl}F(X) = 999000.00" "" -- -1E3 2
+check minus-zero-is-text 0 "0.00^1${nl}F(X) = 0.00" "" -- -0 1
+check minus-dollar-is-text 0 "2.00^1${nl}F(X) = 2.00" "" -- 2 '-$FFFFFFFF'
+check minus-comma-is-text 0 "-0,50^1${nl}F(X) = -0,50" "" -- --decimal-separator=, -,5 1
+check minus-alone-is-text 3 "" "Error: Introduzca un Nro Real" -- - 1
+check minus-blank-is-text 3 "" "Error: Introduzca un Nro Real" -- "- 5" 1
+# A text that starts with a dash and a letter follows "--".
+check hex-n-after-end-of-options 3 "" "Error...: introduzca un nro Natural" -- -- 1 -x10
+check letter-separator-after-end-of-options 0 "-0a50^1${nl}F(X) = -0a50" "" -- \
+    --decimal-separator=a -- -a5 1
+
 # The separator of the regional settings when no option is given.
 SERIE_ENV="LANG=de_DE.UTF-8" check comma-from-lang 0 "2,50^1${nl}F(X) = 2,50" "" -- 2,5 1
 SERIE_ENV="LANG=de_DE.UTF-8 LC_NUMERIC=en_US.UTF-8" check lc-numeric-wins 0 "2.50^1${nl}F(X) = 2.50" "" -- 2.5 1
@@ -212,6 +227,14 @@ check_problem() {
 }
 check_problem unknown-named "serie-eval: unknown option '--bogus'" --bogus 1 2
 check_problem unknown-after-texts "serie-eval: unknown option '--Help'" 1 2 --Help
+# A dash and a letter make an option, whatever follows.
+check_problem unknown-short "serie-eval: unknown option '-x'" -x 1 2
+check_problem unknown-short-upper "serie-eval: unknown option '-V'" -V 1
+check_problem unknown-short-before-one-text "serie-eval: unknown option '-v'" -v 1
+check_problem unknown-short-after-texts "serie-eval: unknown option '-q'" 1 2 -q
+check_problem unknown-h-with-more "serie-eval: unknown option '-hx'" -hx 1 2
+check_problem hex-n-is-an-option "serie-eval: unknown option '-x10'" 1 -x10
+check_problem exponent-alone-is-an-option "serie-eval: unknown option '-e5'" -e5 1
 check_problem unknown-with-escape "serie-eval: unknown option '--x\x1b[2J\xc3\xa9\x5c'" $'--x\e[2J\xc3\xa9\\' 1 2
 check_problem separator-without-equals \
     "serie-eval: the decimal separator follows an equals sign: --decimal-separator=C" \

@@ -30,9 +30,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <linux/input-event-codes.h>
 #include <sys/resource.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -104,6 +107,36 @@ bool pressKey(const QString& key)
     const int code = key == u"Escape" ? KEY_ESC : key == u"Down" ? KEY_DOWN : KEY_ENTER;
     return tellSeat(
         "key " + QByteArray::number(code) + " 1\nkey " + QByteArray::number(code) + " 0\n");
+}
+
+quint32 x11Atom(const char* name)
+{
+    xcb_connection_t* connection
+        = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection,
+        xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const quint32 value = atom != nullptr ? atom->atom : 0;
+    std::free(atom);
+    return value;
+}
+
+// The 32-bit values of an X property of `window`, empty when it is unset.
+QList<quint32> x11Property(QWindow* window, const char* name)
+{
+    xcb_connection_t* connection
+        = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection,
+        xcb_get_property(connection, 0, xcb_window_t(window->winId()), x11Atom(name),
+            XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    QList<quint32> values;
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            values.append(data[i]);
+    }
+    std::free(reply);
+    return values;
 }
 
 } // namespace
@@ -287,6 +320,98 @@ private slots:
         QVERIFY(Form1->isVisible());
     }
 
+    // The warning and the error box are dialogs of a fixed size with a title
+    // and a close box, neither minimise nor maximise, transient for the
+    // window, as the window manager is told (the X11 properties; under
+    // Wayland the xdg toplevel's parent and sizes, from the same window
+    // flags); and a maximise that Qt's own Wayland frame asks for anyway is
+    // taken back.
+    void boxesAreFramedAsDialogs_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("n");
+        QTest::newRow("warning box") << "x"
+                                     << "3";
+        QTest::newRow("error box") << "-2"
+                                   << "1025";
+    }
+
+    void boxesAreFramedAsDialogs()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, n);
+
+        Form1->setDecimalSeparator('.');
+        Form1->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(x);
+        Form1->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(n);
+        QTRY_COMPARE(QApplication::activeWindow(), Form1);
+        struct Seen {
+            Qt::WindowFlags flags;
+            QWindow* transientParent = nullptr;
+            QSize minimum, maximum, before, after;
+            Qt::WindowStates stateAfterMaximise;
+            QList<quint32> type, motif, allowed;
+        } seen;
+        bool looked = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || QApplication::activeWindow() != box)
+                return;
+            look.stop();
+            QWindow* window = box->windowHandle();
+            seen.flags = window->flags();
+            seen.transientParent = window->transientParent();
+            seen.minimum = window->minimumSize();
+            seen.maximum = window->maximumSize();
+            if (!onWayland()) {
+                seen.type = x11Property(window, "_NET_WM_WINDOW_TYPE");
+                seen.motif = x11Property(window, "_MOTIF_WM_HINTS");
+                seen.allowed = x11Property(window, "_NET_WM_ALLOWED_ACTIONS");
+            }
+            // What the maximise button of Qt's Wayland frame does.
+            seen.before = box->size();
+            window->setWindowState(Qt::WindowMaximized);
+            QTest::qWait(500);
+            seen.stateAfterMaximise = box->windowState();
+            seen.after = box->size();
+            looked = true;
+            box->done(0);
+        });
+        look.start(20);
+        QTimer::singleShot(
+            0, Form1->findChild<QPushButton*>(QStringLiteral("BtnCalc")), &QPushButton::click);
+        QTRY_VERIFY_WITH_TIMEOUT(looked, 30000);
+
+        QCOMPARE(seen.flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(seen.flags & Qt::WindowTitleHint);
+        QVERIFY(seen.flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(seen.flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(seen.flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(seen.transientParent, Form1->windowHandle());
+        QCOMPARE(seen.minimum, seen.maximum);
+        QVERIFY(!(seen.stateAfterMaximise & (Qt::WindowMaximized | Qt::WindowFullScreen)));
+        QCOMPARE(seen.after, seen.before);
+        if (onWayland())
+            return;
+        QVERIFY(!seen.type.isEmpty());
+        QCOMPARE(seen.type.front(), x11Atom("_NET_WM_WINDOW_TYPE_DIALOG"));
+        // Motif: flags, functions, decorations. Functions: 0x8 minimise,
+        // 0x10 maximise, 0x20 close; decorations: 0x20 minimise, 0x40
+        // maximise.
+        QCOMPARE(seen.motif.size(), 5);
+        QVERIFY(seen.motif[1] & 0x20);
+        QCOMPARE(seen.motif[1] & 0x18, 0u);
+        QCOMPARE(seen.motif[2] & 0x60, 0u);
+        // What the window manager allows, where it says (openbox does).
+        if (!seen.allowed.isEmpty()) {
+            QVERIFY(seen.allowed.contains(x11Atom("_NET_WM_ACTION_CLOSE")));
+            QVERIFY(!seen.allowed.contains(x11Atom("_NET_WM_ACTION_MAXIMIZE_HORZ")));
+            QVERIFY(!seen.allowed.contains(x11Atom("_NET_WM_ACTION_MAXIMIZE_VERT")));
+            QVERIFY(!seen.allowed.contains(x11Atom("_NET_WM_ACTION_RESIZE")));
+        }
+    }
+
     // "Copiar" in a result label's context menu, picked with the pointer and
     // the keys: the label's whole text on the clipboard, the focus and the
     // selection where they were.
@@ -335,6 +460,9 @@ private slots:
         QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions()[1]->text(), QString::fromUtf8(serie::window::kChartEntryText));
         QVERIFY(menu->actions()[1]->isEnabled());
+        // In the window's font, not the application's.
+        QCOMPARE(menu->font(), Form1->font());
+        QCOMPARE(QFontInfo(menu->font()).pixelSize(), QFontInfo(Form1->font()).pixelSize());
         if (serie::window::tooLongForClipboard(whole.size())) {
             // The entry says why it does not copy, and copies nothing.
             QCOMPARE(menu->actions()[0]->text(),

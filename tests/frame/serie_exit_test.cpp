@@ -105,6 +105,20 @@ bool stormUntilEnded(qint64 pid, const QList<int>& kinds, int minimum)
 
 void findTheWindow(QProcess& serie, QString& window);
 
+// Runs the program with `arguments` until it ends, without a display unless
+// `withDisplay`: neither DISPLAY, WAYLAND_DISPLAY nor QT_QPA_PLATFORM.
+void runToTheEnd(QProcess& program, const QStringList& arguments, bool withDisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!withDisplay) {
+        for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QString::fromLatin1(name));
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(SERIE_PROGRAM), arguments);
+    QVERIFY2(program.waitForFinished(30000), "the program did not end");
+}
+
 // The visible windows of the process.
 QStringList windowsOf(qint64 pid)
 {
@@ -318,6 +332,8 @@ private slots:
         QTest::newRow("version after Qt's own options")
             << QStringList { "-qwindowgeometry", "200x100+0+0", "--version" } << true << version
             << true;
+        QTest::newRow("version after a Qt value that reads as an option")
+            << QStringList { "-qwindowtitle", "--bogus", "--version" } << false << version << true;
         QTest::newRow("help, no display") << QStringList { "--help" } << false << usage << false;
         QTest::newRow("-h, no display") << QStringList { "-h" } << false << usage << false;
         QTest::newRow("-h after Qt's own options")
@@ -335,15 +351,8 @@ private slots:
         QFETCH(QByteArray, wanted);
         QFETCH(bool, whole);
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!withDisplay) {
-            for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-                environment.remove(QString::fromLatin1(name));
-        }
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(SERIE_PROGRAM), arguments);
-        QVERIFY2(program.waitForFinished(30000), "the program did not end");
+        runToTheEnd(program, arguments, withDisplay);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         const QByteArray output = program.readAllStandardOutput();
@@ -356,6 +365,40 @@ private slots:
                 output.constData());
         }
         QCOMPARE(program.readAllStandardError(), QByteArray());
+    }
+
+    // An option that neither the program nor Qt takes is named, with a hint
+    // to --help, and the program ends with 2 before it needs a display: no
+    // window, nothing on standard output.
+    void refusesUnknownOption_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("refused");
+        QTest::newRow("long option") << QStringList { "--bogus" } << QByteArray("--bogus");
+        QTest::newRow("typo of --version")
+            << QStringList { "--verison" } << QByteArray("--verison");
+        QTest::newRow("short option") << QStringList { "-x" } << QByteArray("-x");
+        QTest::newRow("after Qt's options") << QStringList { "-platform", "xcb", "-reverse",
+            "-style=Fusion", "--bogus" } << QByteArray("--bogus");
+        QTest::newRow("Qt's option in a form Qt does not read")
+            << QStringList { "-platform=xcb" } << QByteArray("-platform=xcb");
+        QTest::newRow("before --help") << QStringList { "-v", "--help" } << QByteArray("-v");
+        QTest::newRow("a terminal's escape shown as bytes")
+            << QStringList { QString::fromLatin1("--\x1b[2J") } << QByteArray("--\\x1b[2J");
+    }
+
+    void refusesUnknownOption()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, refused);
+
+        QProcess program;
+        runToTheEnd(program, arguments, false);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(program.readAllStandardError(),
+            "serie: unknown option '" + refused + "'\nTry 'serie --help' for the options.\n");
     }
 
     // An answer that cannot be written (a full disk) is a failure.
