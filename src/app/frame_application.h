@@ -20,7 +20,17 @@ inline constexpr const char* kApplicationId = "io.github.serie.Serie";
 // first thing in main, before anything slow, so that an end asked for in the
 // first milliseconds is a normal end as well. Safe to call again (the
 // application object does).
+//
+// Until startIsOver(), an end that the program cannot take within half a
+// second (the start waits on a bus or a display that does not answer) ends
+// the process with 0 there and then: there is nothing to save yet. A signal
+// the process sent itself (GLib raises SIGTERM when its bus connection
+// closes) ends nothing.
 void catchSessionEndSignals();
+
+// Call as the loop begins: from now on an end waits for the loop, also
+// through a long calculation.
+void startIsOver();
 
 // The open descriptors the program needs at most beside 0-2, with room to
 // spare: the display connection and what Qt, the fonts and the boxes open

@@ -21,6 +21,7 @@ int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
             // first appears (its per-application rules included); a plain
             // show() leaves that to it.
             mainWindow->show();
+            startIsOver();
             const int exitCode = application.exec();
             endAfterCleanUpWithin(exitCode);
             return exitCode;

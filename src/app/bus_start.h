@@ -1,0 +1,55 @@
+// The buses the program's libraries talk to at start-up, each given a short
+// time to answer. Qt's accessibility bridge connects to the session bus and
+// to the accessibility bus while the window is made, and GLib's dconf (the
+// GNOME Formats setting) to the session bus; each waits for the bus's answer
+// with no limit. A bus that takes the connection and never answers (a
+// dbus-daemon stopped or frozen) would keep the window from ever appearing.
+//
+// Before any library looks at a bus, each one it would use is asked for a
+// D-Bus greeting in a child process of its own, all at once, with
+// kBusAnswerMilliseconds to answer:
+//
+//   the session bus       DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus
+//   the accessibility bus AT_SPI_BUS_ADDRESS, else the address org.a11y.Bus on
+//                         the session bus gives (when it runs there)
+//
+// A bus that answers in time, or one that refuses the connection at once
+// (libraries then fail at once too), is left as it is: the normal start
+// waits for nothing but the answers, a few milliseconds. One that does not
+// answer in time is taken out of this run: the program's own environment
+// names instead an address that every D-Bus library refuses at once
+// ("disabled:"), so that the window comes up without what needs that bus,
+// with one line on standard error each:
+//
+//   serie: the session bus at unix:path=/run/user/1000/bus does not answer: going on
+//          without it (no screen reader, GNOME's Formats setting not followed)
+//   serie: the accessibility bus at unix:path=/tmp/at-spi does not answer: going on
+//          without it (no screen reader)
+//   serie: the accessibility bus's launcher org.a11y.Bus does not answer: going on
+//          without it (no screen reader)
+//
+// (each a single line, wrapped here). GNOME's Formats setting is still read
+// from its database at start-up without the bus; only its changes go
+// unnoticed.
+#pragma once
+
+#include <string_view>
+
+namespace serie::app {
+
+// A local dbus-daemon answers within a few milliseconds, and within 60 ms
+// on a machine with every processor busy (docs/benchmarks.md); past this it
+// is taken as one that will not answer.
+inline constexpr int kBusAnswerMilliseconds = 1500;
+
+// The address that stands for a bus taken out of this run.
+inline constexpr const char* kNoBusAddress = "disabled:";
+
+// Asks the buses as above and takes out of the environment those that do
+// not answer. Call before anything of Qt's or GLib's connects to a bus: the
+// children use GIO, which the process has not started yet. SIGTERM and
+// SIGHUP end the program during the wait as at any other moment of the start
+// (frame_application.h), and the children end with it.
+void leaveMuteBusesAlone(std::string_view program);
+
+} // namespace serie::app
