@@ -37,10 +37,11 @@
 
 namespace serie::app {
 
-// A local dbus-daemon answers within a few milliseconds, and within 60 ms
-// on a machine with every processor busy (docs/benchmarks.md); past this it
+// A local dbus-daemon greets within 2 ms, within 40 ms with twice as many
+// busy processes as processors, and within 1.4 s when it and the program
+// both run at nice 19 on such a machine (docs/benchmarks.md); past this it
 // is taken as one that will not answer.
-inline constexpr int kBusAnswerMilliseconds = 1500;
+inline constexpr int kBusAnswerMilliseconds = 2000;
 
 // The address that stands for a bus taken out of this run.
 inline constexpr const char* kNoBusAddress = "disabled:";
