@@ -54,7 +54,7 @@ if [ "${1:-}" = build-dep ]; then
 fi
 
 common=(cmake make g++ pkg-config)
-gui=(qt6-base-dev libgl-dev libxkbcommon-dev libglib2.0-dev)
+gui=(qt6-base-dev libgl-dev libxkbcommon-dev libglib2.0-dev libice-dev)
 case "${1:-test}" in
 run) want=("${common[@]}" "${gui[@]}" qt6-wayland locales-all) ;;
 test)

@@ -5,6 +5,8 @@
 
 #include "core/write_all.h"
 
+#include <X11/ICE/ICElib.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -32,6 +34,24 @@ constexpr std::string_view kA11yAnswers = "a11y-answers\n";
 constexpr std::string_view kA11yRefused = "a11y-refused\n";
 // Followed by the address and a line break.
 constexpr std::string_view kA11yAt = "a11y-at ";
+
+enum class Asked { SessionBus, A11yBus, SessionManager };
+
+struct Question {
+    Question(Asked whom, std::string at, bool a11yFromSession = false)
+        : asked(whom)
+        , address(std::move(at))
+        , askForA11y(a11yFromSession)
+    {
+    }
+
+    Asked asked;
+    std::string address;
+    bool askForA11y;
+    pid_t child = -1;
+    int fromChild = -1;
+    std::string said;
+};
 
 // The bus at `address` greeted as a client of a message bus does (the
 // authentication and the Hello call); null when it refused.
@@ -71,9 +91,30 @@ std::string a11yAddressFrom(GDBusConnection* session)
     return text;
 }
 
-// In the child: the steps in order, each word said as soon as it is known.
-void askInChild(int out, const std::string& address, bool askForA11y)
+// The session manager at `address` (SESSION_MANAGER) through the connection
+// setup of ICE, its protocol, as libSM starts it for Qt; nothing is asked of
+// the session manager itself.
+bool sessionManagerAnswers(const std::string& address)
 {
+    std::string ids = address;
+    char error[256] = "";
+    IceConn connection = IceOpenConnection(ids.data(), nullptr, False, 0, sizeof error, error);
+    if (connection == nullptr)
+        return false;
+    IceSetShutdownNegotiation(connection, False);
+    IceCloseConnection(connection);
+    return true;
+}
+
+// In the child: the steps in order, each word said as soon as it is known.
+void askInChild(int out, const Question& question)
+{
+    if (question.asked == Asked::SessionManager) {
+        writeAll(out, sessionManagerAnswers(question.address) ? kAnswers : kRefused);
+        return;
+    }
+    const std::string& address = question.address;
+    const bool askForA11y = question.askForA11y;
     GDBusConnection* bus = greet(address.c_str());
     if (bus == nullptr) {
         writeAll(out, kRefused);
@@ -91,22 +132,6 @@ void askInChild(int out, const std::string& address, bool askForA11y)
     writeAll(out, greet(a11y.c_str()) != nullptr ? kA11yAnswers : kA11yRefused);
 }
 
-struct Question {
-    Question(std::string busAddress, bool session, bool a11yFromSession)
-        : address(std::move(busAddress))
-        , isSession(session)
-        , askForA11y(a11yFromSession)
-    {
-    }
-
-    std::string address;
-    bool isSession;
-    bool askForA11y;
-    pid_t child = -1;
-    int fromChild = -1;
-    std::string said;
-};
-
 // Starts the child that asks; leaves `question.child` at -1 when it cannot.
 void ask(Question& question)
 {
@@ -121,7 +146,7 @@ void ask(Question& question)
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        askInChild(channel[1], question.address, question.askForA11y);
+        askInChild(channel[1], question);
         ::_exit(0);
     }
     ::close(channel[1]);
@@ -246,13 +271,16 @@ void leaveMuteBusesAlone(std::string_view program)
 {
     const char* a11yNamed = std::getenv("AT_SPI_BUS_ADDRESS");
     const bool a11yGiven = a11yNamed != nullptr && *a11yNamed != '\0';
+    const char* sessionManager = std::getenv("SESSION_MANAGER");
     std::vector<Question> questions;
     // Qt looks at the session bus for the accessibility bus only when the
     // variable does not name one.
     if (std::string session = sessionBusAddress(); !session.empty())
-        questions.emplace_back(std::move(session), true, !a11yGiven);
+        questions.emplace_back(Asked::SessionBus, std::move(session), !a11yGiven);
     if (a11yGiven)
-        questions.emplace_back(a11yNamed, false, false);
+        questions.emplace_back(Asked::A11yBus, a11yNamed);
+    if (sessionManager != nullptr && *sessionManager != '\0')
+        questions.emplace_back(Asked::SessionManager, sessionManager);
     if (questions.empty())
         return;
     for (Question& question : questions)
@@ -265,7 +293,16 @@ void leaveMuteBusesAlone(std::string_view program)
     std::string a11yWhich;
     for (const Question& question : questions) {
         const bool answered = said(question, kAnswers) || said(question, kRefused);
-        if (!question.isSession) {
+        if (question.asked == Asked::SessionManager) {
+            if (!answered) {
+                // Without the variable Qt asks no session manager.
+                ::unsetenv("SESSION_MANAGER");
+                sayGoingOnWithout(program, "the session manager at " + printable(question.address),
+                    "the session's end reaches the program as SIGTERM only");
+            }
+            continue;
+        }
+        if (question.asked == Asked::A11yBus) {
             if (!answered) {
                 a11yMute = true;
                 a11yWhich = "the accessibility bus at " + printable(question.address);

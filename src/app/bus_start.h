@@ -1,25 +1,27 @@
 // The buses the program's libraries talk to at start-up, each given a short
 // time to answer. Qt's accessibility bridge connects to the session bus and
-// to the accessibility bus while the window is made, and GLib's dconf (the
-// GNOME Formats setting) to the session bus; each waits for the bus's answer
-// with no limit. A bus that takes the connection and never answers (a
-// dbus-daemon stopped or frozen) would keep the window from ever appearing.
+// to the accessibility bus while the window is made, GLib's dconf (the GNOME
+// Formats setting) to the session bus, and Qt's session management to the
+// session manager; each waits for the answer with no limit. One that takes
+// the connection and never answers (a dbus-daemon stopped or frozen) would
+// keep the window from ever appearing.
 //
-// Before any library looks at a bus, each one it would use is asked for a
-// D-Bus greeting in a child process of its own, all at once, with
-// kBusAnswerMilliseconds to answer:
+// Before any library looks at them, each one it would use is greeted in a
+// child process of its own, all at once, with kBusAnswerMilliseconds to
+// answer:
 //
 //   the session bus       DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus
 //   the accessibility bus AT_SPI_BUS_ADDRESS, else the address org.a11y.Bus on
 //                         the session bus gives (when it runs there)
+//   the session manager   SESSION_MANAGER, through ICE's connection setup
 //
 // A bus that answers in time, or one that refuses the connection at once
 // (libraries then fail at once too), is left as it is: the normal start
 // waits for nothing but the answers, a few milliseconds. One that does not
 // answer in time is taken out of this run: the program's own environment
 // names instead an address that every D-Bus library refuses at once
-// ("disabled:"), so that the window comes up without what needs that bus,
-// with one line on standard error each:
+// ("disabled:"), or no session manager, so that the window comes up without
+// what needs it, with one line on standard error each:
 //
 //   serie: the session bus at unix:path=/run/user/1000/bus does not answer: going on
 //          without it (no screen reader, GNOME's Formats setting not followed)
@@ -27,6 +29,8 @@
 //          without it (no screen reader)
 //   serie: the accessibility bus's launcher org.a11y.Bus does not answer: going on
 //          without it (no screen reader)
+//   serie: the session manager at local/host:/tmp/.ICE-unix/1234 does not answer: going
+//          on without it (the session's end reaches the program as SIGTERM only)
 //
 // (each a single line, wrapped here). GNOME's Formats setting is still read
 // from its database at start-up without the bus; only its changes go

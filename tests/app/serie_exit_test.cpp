@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -442,6 +443,12 @@ private slots:
             << "a11y daemon"
             << "DBUS_SESSION_BUS_ADDRESS"
             << "" << a11y;
+        QTest::newRow("SESSION_MANAGER: a socket that never answers")
+            << "socket"
+            << "SESSION_MANAGER"
+            << ""
+            << "serie: the session manager at <address> does not answer: going on without it "
+               "(the session's end reaches the program as SIGTERM only)";
         QTest::newRow("the accessibility bus's launcher stopped")
             << "a11y launcher"
             << "DBUS_SESSION_BUS_ADDRESS"
@@ -462,7 +469,13 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(variable, bus.address());
+        environment.remove(QStringLiteral("SESSION_MANAGER"));
+        // ICE names a local socket by the host's name and its path.
+        const QString address = variable == QLatin1String("SESSION_MANAGER")
+            ? QStringLiteral("local/") + QSysInfo::machineHostName() + QLatin1Char(':')
+                + bus.address().mid(int(std::strlen("unix:path=")))
+            : bus.address();
+        environment.insert(variable, address);
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
         QProcess serie;
         serie.setProcessEnvironment(environment);
@@ -479,10 +492,9 @@ private slots:
         QVERIFY2(serie.waitForFinished(30000), "the program did not end");
         QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
         QCOMPARE(serie.exitCode(), 0);
-        const QString address
-            = kind.startsWith(QLatin1String("a11y")) ? bus.a11yAddress() : bus.address();
+        const QString named = kind.startsWith(QLatin1String("a11y")) ? bus.a11yAddress() : address;
         QCOMPARE(ownLines(serie.readAllStandardError()),
-            QStringList { QString(line).replace(QLatin1String("<address>"), address) });
+            QStringList { QString(line).replace(QLatin1String("<address>"), named) });
     }
 
     // A signal while the start waits on something that does not answer (a
