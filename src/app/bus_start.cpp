@@ -138,6 +138,7 @@ void ask(Question& question)
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0)
         return;
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
@@ -145,7 +146,8 @@ void ask(Question& question)
         // signals are the default ones, and it ends with its parent.
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGHUP, SIG_DFL);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(0);
         askInChild(channel[1], question);
         ::_exit(0);
     }

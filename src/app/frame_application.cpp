@@ -50,7 +50,7 @@ void watchTheStart()
     deadline.tv_sec += deadline.tv_nsec / 1000000000L;
     deadline.tv_nsec %= 1000000000L;
     // Further signals wake the watch too; only the time counts.
-    while (!startOver && ::sem_timedwait(&startEndAsked, &deadline) == 0) { }
+    while (!startOver && (::sem_timedwait(&startEndAsked, &deadline) == 0 || errno == EINTR)) { }
     if (!startOver && !endTaken)
         ::_exit(0);
 }
