@@ -167,13 +167,18 @@ long long nowMilliseconds()
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Reads what the children say until each has finished or the time is up.
-void listen(std::vector<Question>& questions)
+// Reads what the children say until each has finished or the time is up;
+// false when `endAsked` became readable first.
+bool listen(std::vector<Question>& questions, int endAsked)
 {
     const long long deadline = nowMilliseconds() + kBusAnswerMilliseconds;
     for (;;) {
         std::vector<pollfd> watched;
         std::vector<Question*> whose;
+        if (endAsked >= 0) {
+            watched.push_back({ endAsked, POLLIN, 0 });
+            whose.push_back(nullptr);
+        }
         for (Question& question : questions) {
             if (question.fromChild >= 0) {
                 watched.push_back({ question.fromChild, POLLIN, 0 });
@@ -181,14 +186,16 @@ void listen(std::vector<Question>& questions)
             }
         }
         const long long left = deadline - nowMilliseconds();
-        if (watched.empty() || left <= 0)
-            return;
+        if (watched.size() == (endAsked >= 0 ? 1U : 0U) || left <= 0)
+            return true;
         const int ready = ::poll(watched.data(), watched.size(), static_cast<int>(left));
         if (ready < 0 && errno != EINTR)
-            return;
+            return true;
         for (std::size_t i = 0; ready > 0 && i < watched.size(); ++i) {
             if (watched[i].revents == 0)
                 continue;
+            if (whose[i] == nullptr)
+                return false;
             char bytes[512];
             const ssize_t got = ::read(watched[i].fd, bytes, sizeof bytes);
             if (got > 0) {
@@ -269,7 +276,7 @@ std::string sessionBusAddress()
 
 } // namespace
 
-void leaveMuteBusesAlone(std::string_view program)
+bool leaveMuteBusesAlone(std::string_view program, int endAsked)
 {
     const char* a11yNamed = std::getenv("AT_SPI_BUS_ADDRESS");
     const bool a11yGiven = a11yNamed != nullptr && *a11yNamed != '\0';
@@ -284,12 +291,14 @@ void leaveMuteBusesAlone(std::string_view program)
     if (sessionManager != nullptr && *sessionManager != '\0')
         questions.emplace_back(Asked::SessionManager, sessionManager);
     if (questions.empty())
-        return;
+        return true;
     for (Question& question : questions)
         ask(question);
-    listen(questions);
+    const bool heard = listen(questions, endAsked);
     for (Question& question : questions)
         endChild(question);
+    if (!heard)
+        return false;
 
     bool a11yMute = false;
     std::string a11yWhich;
@@ -334,6 +343,7 @@ void leaveMuteBusesAlone(std::string_view program)
         ::setenv("AT_SPI_BUS_ADDRESS", kNoBusAddress, 1);
         sayGoingOnWithout(program, a11yWhich, "no screen reader");
     }
+    return true;
 }
 
 } // namespace serie::app

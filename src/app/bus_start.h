@@ -51,10 +51,11 @@ inline constexpr int kBusAnswerMilliseconds = 2000;
 inline constexpr const char* kNoBusAddress = "disabled:";
 
 // Asks the buses as above and takes out of the environment those that do
-// not answer. Call before anything of Qt's or GLib's connects to a bus: the
-// children use GIO, which the process has not started yet. SIGTERM and
-// SIGHUP end the program during the wait as at any other moment of the start
-// (frame_application.h), and the children end with it.
-void leaveMuteBusesAlone(std::string_view program);
+// not answer. Call before anything of Qt's or GLib's connects to a bus, while
+// the process has a single thread: the children use GIO, which is safe after
+// fork() only there. `endAsked`, when not -1, is a descriptor that becomes
+// readable when the program is asked to end: the asking then stops at once,
+// the children are ended, nothing is changed, and the result is false.
+bool leaveMuteBusesAlone(std::string_view program, int endAsked = -1);
 
 } // namespace serie::app

@@ -35,6 +35,7 @@ int sessionEndPipe[2] = { -1, -1 };
 // kStartEndGraceMilliseconds.
 constexpr int kStartEndGraceMilliseconds = 500;
 sem_t startEndAsked;
+std::atomic<bool> startEndCounted { false }; // startEndAsked is ready
 std::atomic<bool> startWatched { false };
 std::atomic<bool> startOver { false };
 std::atomic<bool> endTaken { false };
@@ -53,6 +54,18 @@ void watchTheStart()
     while (!startOver && (::sem_timedwait(&startEndAsked, &deadline) == 0 || errno == EINTR)) { }
     if (!startOver && !endTaken)
         ::_exit(0);
+}
+
+void watchTheRestOfTheStart()
+{
+    if (!startEndCounted || startWatched || startOver)
+        return;
+    try {
+        std::thread(watchTheStart).detach();
+        startWatched = true;
+    } catch (...) {
+        // Without a thread an end during the start waits for the loop.
+    }
 }
 
 // A signal the process sent itself is no end of the session: GLib raises
@@ -74,7 +87,7 @@ void onSessionEndSignal(int, siginfo_t* info, void*)
     // this signal merges with it.
     [[maybe_unused]] const ssize_t sent
         = ::send(sessionEndPipe[0], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (startWatched)
+    if (startEndCounted)
         ::sem_post(&startEndAsked);
     errno = savedErrno;
 }
@@ -96,7 +109,13 @@ void drainSessionEndPipe()
 int& beforePlatformStart(int& argc, char** argv)
 {
     catchSessionEndSignals();
-    leaveMuteBusesAlone(fileNameOfPath(executablePath()).toStdString());
+    // The buses are asked from child processes while this one has a single
+    // thread: a child of a process with more runs only what is safe after
+    // fork(), and GIO is not (a lock another thread held stays held). An end
+    // asked meanwhile stops the asking and ends the program at once.
+    if (!leaveMuteBusesAlone(fileNameOfPath(executablePath()).toStdString(), sessionEndPipe[1]))
+        ::_exit(0);
+    watchTheRestOfTheStart();
     ignoreUnusableScaleFactor();
     beginPlatformStart(argc, argv);
     return argc;
@@ -115,14 +134,8 @@ void catchSessionEndSignals()
         sessionEndPipe[0] = sessionEndPipe[1] = -1;
         return;
     }
-    if (!startWatched && !startOver && ::sem_init(&startEndAsked, 0, 0) == 0) {
-        try {
-            std::thread(watchTheStart).detach();
-            startWatched = true;
-        } catch (...) {
-            // Without a thread an end during the start waits for the loop.
-        }
-    }
+    if (!startEndCounted && ::sem_init(&startEndAsked, 0, 0) == 0)
+        startEndCounted = true;
     struct sigaction action { };
     action.sa_sigaction = onSessionEndSignal;
     action.sa_flags = SA_RESTART | SA_SIGINFO;
@@ -133,7 +146,7 @@ void catchSessionEndSignals()
 
 void startIsOver()
 {
-    if (startOver.exchange(true) || !startWatched)
+    if (startOver.exchange(true) || !startEndCounted)
         return;
     ::sem_post(&startEndAsked);
 }
