@@ -1,5 +1,7 @@
 #include "core/process_start.h"
 
+#include "core/write_all.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -35,19 +37,6 @@ std::string number(std::uint64_t value)
     return std::string(digits, end);
 }
 
-void writeLine(const std::string& line) noexcept
-{
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        rest.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 } // namespace
 
 bool prepareDescriptors(std::string_view program, int needed) noexcept
@@ -77,9 +66,11 @@ bool prepareDescriptors(std::string_view program, int needed) noexcept
     if (free >= needed)
         return true;
     try {
-        writeLine(std::string(program) + ": too few file descriptors: the limit (ulimit -n) is "
-            + number(limit.rlim_cur) + " and " + number(static_cast<std::uint64_t>(free))
-            + " of them are free; " + number(static_cast<std::uint64_t>(needed)) + " are needed\n");
+        const std::string line = std::string(program)
+            + ": too few file descriptors: the limit (ulimit -n) is " + number(limit.rlim_cur)
+            + " and " + number(static_cast<std::uint64_t>(free)) + " of them are free; "
+            + number(static_cast<std::uint64_t>(needed)) + " are needed\n";
+        writeAll(STDERR_FILENO, line);
     } catch (...) {
         // Without memory for the line the exit code still says it.
     }

@@ -18,6 +18,7 @@
 #include "core/series.h"
 #include "core/shown_argument.h"
 #include "core/validation.h"
+#include "core/write_all.h"
 #include "version.h"
 
 #include <cerrno>
@@ -59,26 +60,13 @@ constexpr std::string_view kUsage
       "that could not be written, too few file descriptors), 2 usage error,\n"
       "3 input warning.\n";
 
-bool writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Writes the texts to standard output; a write that fails is the run's
-// failure, reported on standard error with what was being written.
+// failure, reported on standard error with what was being written
+// ("serie-eval: cannot write the series: No space left on device").
 int writeOutput(std::initializer_list<std::string_view> texts, const char* what)
 {
     for (const std::string_view text : texts) {
-        if (!writeAll(STDOUT_FILENO, text)) {
+        if (!serie::writeAll(STDOUT_FILENO, text)) {
             std::fprintf(
                 stderr, "serie-eval: cannot write the %s: %s\n", what, std::strerror(errno));
             return kExitFailure;
@@ -98,17 +86,20 @@ int streamResult(double x, std::uint32_t n, char separator)
     int writeError = 0;
     const std::optional<std::string> result
         = serie::streamSeries(x, n, separator, [&writeError](std::string_view block) {
-              if (writeAll(STDOUT_FILENO, block))
+              if (serie::writeAll(STDOUT_FILENO, block))
                   return true;
               writeError = errno;
               return false;
           });
     if (!result) {
         std::fprintf(
-            stderr, "serie-eval: cannot write the result: %s\n", std::strerror(writeError));
+            stderr, "serie-eval: cannot write the series: %s\n", std::strerror(writeError));
         return kExitFailure;
     }
-    return writeOutput({ "\n", *result, "\n" }, "result");
+    // The line break ends the series' line.
+    if (const int failed = writeOutput({ "\n" }, "series"))
+        return failed;
+    return writeOutput({ *result, "\n" }, "sum F(X)");
 }
 
 // The partial sums leave as they are made, like the series, and nothing at
@@ -117,7 +108,7 @@ int streamPartialSums(double x, std::uint32_t n)
 {
     int writeError = 0;
     const bool written = serie::streamPartialSums(x, n, [&writeError](std::string_view block) {
-        if (writeAll(STDOUT_FILENO, block))
+        if (serie::writeAll(STDOUT_FILENO, block))
             return true;
         writeError = errno;
         return false;

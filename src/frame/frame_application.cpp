@@ -1,6 +1,7 @@
 #include "frame/frame_application.h"
 
 #include "core/numeric_environment.h"
+#include "frame/bus_start.h"
 #include "frame/platform_start.h"
 #include "frame/session_end.h"
 #include "frame/title.h"
@@ -10,6 +11,7 @@
 
 #include <QIcon>
 #include <QSessionManager>
+#include <unistd.h>
 
 namespace serie::frame {
 namespace {
@@ -19,6 +21,14 @@ namespace {
 int& beforePlatformStart(int& argc, char** argv)
 {
     catchSessionEndSignals();
+    // The buses are asked from child processes while this one has a single
+    // thread: a child of a process with more runs only what is safe after
+    // fork(), and GIO is not (a lock another thread held stays held). An end
+    // asked meanwhile stops the asking and ends the program at once.
+    if (!leaveMuteBusesAlone(
+            fileNameOfPath(executablePath()).toStdString(), sessionEndDescriptor()))
+        ::_exit(0);
+    watchTheRestOfTheStart();
     ignoreUnusableScaleFactor();
     beginPlatformStart(argc, argv);
     return argc;

@@ -4,6 +4,7 @@
 #include "frame/display_end.h"
 #include "frame/frame_application.h"
 #include "frame/last_resort_box.h"
+#include "frame/session_end.h"
 
 #include <memory>
 
@@ -21,6 +22,7 @@ int runMainBlock(int& argc, char** argv, const WindowFactory& createMainWindow)
             // first appears (its per-application rules included); a plain
             // show() leaves that to it.
             mainWindow->show();
+            startIsOver();
             const int exitCode = application.exec();
             endAfterCleanUpWithin(exitCode);
             return exitCode;

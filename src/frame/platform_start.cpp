@@ -1,5 +1,6 @@
 #include "frame/platform_start.h"
 
+#include "core/write_all.h"
 #include "frame/title.h"
 
 #include <QByteArray>
@@ -79,15 +80,8 @@ const char* nullWhenNull(const QByteArray& bytes)
 
 void writeAll(int descriptor, const char* data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
+    // What cannot be written has nowhere else to go.
+    serie::writeAll(descriptor, std::string_view(data, size));
 }
 
 void writeAll(int descriptor, const QByteArray& bytes)

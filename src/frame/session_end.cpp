@@ -5,9 +5,13 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <semaphore.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace serie::frame {
@@ -24,14 +28,54 @@ constexpr int kDescriptorsNeeded = 64;
 // must never write to a descriptor that has been closed or reused since.
 int sessionEndPipe[2] = { -1, -1 };
 
-void onSessionEndSignal(int)
+// Until the loop runs, a call of the start may wait on something outside (a
+// bus, the display) where the loop cannot take the end: the watch ends the
+// program with 0 itself when the loop has not taken an end within
+// kStartEndGraceMilliseconds.
+constexpr int kStartEndGraceMilliseconds = 500;
+sem_t startEndAsked;
+std::atomic<bool> startEndCounted { false }; // startEndAsked is ready
+std::atomic<bool> startWatched { false };
+std::atomic<bool> startOver { false };
+std::atomic<bool> endTaken { false };
+
+void watchTheStart()
 {
+    while (::sem_wait(&startEndAsked) != 0) { }
+    if (startOver)
+        return;
+    timespec deadline {};
+    ::clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_nsec += kStartEndGraceMilliseconds * 1000000L;
+    deadline.tv_sec += deadline.tv_nsec / 1000000000L;
+    deadline.tv_nsec %= 1000000000L;
+    // Further signals wake the watch too; only the time counts.
+    while (!startOver && (::sem_timedwait(&startEndAsked, &deadline) == 0 || errno == EINTR)) { }
+    if (!startOver && !endTaken)
+        ::_exit(0);
+}
+
+// A signal the process sent itself is no end of the session: GLib raises
+// SIGTERM when its shared bus connection closes (exit-on-close), and only
+// what needed that bus is lost with it.
+bool sentByThisProcess(const siginfo_t* info)
+{
+    return info != nullptr && (info->si_code == SI_USER || info->si_code == SI_TKILL)
+        && info->si_pid == ::getpid();
+}
+
+void onSessionEndSignal(int, siginfo_t* info, void*)
+{
+    if (sentByThisProcess(info))
+        return;
     const int savedErrno = errno;
     const char byte = 1;
     // Never blocks: when the buffer is full an end is pending already, and
     // this signal merges with it.
     [[maybe_unused]] const ssize_t sent
         = ::send(sessionEndPipe[0], &byte, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (startEndCounted)
+        ::sem_post(&startEndAsked);
     errno = savedErrno;
 }
 
@@ -74,12 +118,35 @@ void catchSessionEndSignals()
         sessionEndPipe[0] = sessionEndPipe[1] = -1;
         return;
     }
+    if (!startEndCounted && ::sem_init(&startEndAsked, 0, 0) == 0)
+        startEndCounted = true;
     struct sigaction action { };
-    action.sa_handler = onSessionEndSignal;
-    action.sa_flags = SA_RESTART;
+    action.sa_sigaction = onSessionEndSignal;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+}
+
+int sessionEndDescriptor() { return sessionEndPipe[1]; }
+
+void watchTheRestOfTheStart()
+{
+    if (!startEndCounted || startWatched || startOver)
+        return;
+    try {
+        std::thread(watchTheStart).detach();
+        startWatched = true;
+    } catch (...) {
+        // Without a thread an end during the start waits for the loop.
+    }
+}
+
+void startIsOver()
+{
+    if (startOver.exchange(true) || !startEndCounted)
+        return;
+    ::sem_post(&startEndAsked);
 }
 
 SessionEnd::SessionEnd(QObject* parent)
@@ -106,6 +173,7 @@ SessionEnd::~SessionEnd()
 
 void SessionEnd::end()
 {
+    endTaken = true;
     drainSessionEndPipe();
     QCoreApplication::quit();
     // Qt ignores a quit while its loop has not started yet (a box shown during

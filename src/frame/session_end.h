@@ -27,8 +27,22 @@ bool prepareProcess();
 // From now on SIGTERM and SIGHUP ask the loop of the application object to
 // end, also when they come before that object exists: they wait for it. Safe
 // to call again (the application object does, for the frame's tests, which
-// make one without main).
+// make one without main). A signal the process sent itself (GLib raises
+// SIGTERM when its bus connection closes) ends nothing.
 void catchSessionEndSignals();
+
+// What a SIGTERM or SIGHUP makes readable, for a wait of the start that must
+// end with it (bus_start.h); -1 when the signals could not be caught.
+int sessionEndDescriptor();
+
+// From now until startIsOver(), an end that the program cannot take within
+// half a second (the start waits on a bus or a display that does not answer)
+// ends the process with 0 there and then: there is nothing to save yet.
+void watchTheRestOfTheStart();
+
+// Call as the loop begins: from now on an end waits for the loop, also
+// through a long calculation.
+void startIsOver();
 
 // While it lives, a SIGTERM or SIGHUP, one that came before it included, ends
 // the loop of the application object (QCoreApplication::quit). Gone, it

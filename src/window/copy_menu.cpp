@@ -1,6 +1,9 @@
 #include "window/copy_menu.h"
 
+#include "core/failure.h"
+#include "core/fast_and_bounded/memory_budget.h"
 #include "core/series.h"
+#include "window/failure_reporter.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -9,14 +12,52 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace serie::window {
 namespace {
 
-bool isPlainText(const QString& mimeType)
+constexpr QLatin1StringView kPlain("text/plain");
+constexpr QLatin1StringView kPlainUtf8("text/plain;charset=utf-8");
+constexpr QLatin1StringView kUriList("text/uri-list");
+
+bool isPlainText(const QString& mimeType) { return mimeType == kPlain || mimeType == kPlainUtf8; }
+
+// One box for a run of refused pastes: a program that asks again and again
+// while the box is open adds no other.
+bool failureReported = false;
+
+// A paste asks from inside Qt's own frames, where nothing may be thrown and
+// no box may open: the box opens from the loop, once it runs again.
+void reportLater(const std::exception_ptr& failure) noexcept
 {
-    return mimeType == u"text/plain" || mimeType == u"text/plain;charset=utf-8";
+    if (failureReported)
+        return;
+    try {
+        failureReported = QMetaObject::invokeMethod(
+            qApp,
+            [failure] {
+                reportFailure(failure);
+                failureReported = false;
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        std::fputs("serie: the text could not be pasted: out of memory\n", stderr);
+    }
+}
+
+// The series' bytes in a block of their own, as Qt's clipboard takes them.
+// Throws Failure(OutOfMemory) when the copy does not fit in what the
+// system can give.
+QByteArray copyOf(std::string_view text)
+{
+    if (text.size() > std::size_t(std::numeric_limits<qsizetype>::max())
+        || text.size() > obtainableMemory())
+        throw Failure(FailureKind::OutOfMemory);
+    QByteArray bytes(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    std::memcpy(bytes.data(), text.data(), text.size());
+    return bytes;
 }
 
 } // namespace
@@ -32,27 +73,38 @@ SeriesMimeData::SeriesMimeData(std::shared_ptr<const SeriesText> series)
 {
 }
 
-QStringList SeriesMimeData::formats() const
+QStringList SeriesMimeData::formats() const { return { kPlain, kPlainUtf8 }; }
+
+// What Qt's X11 clipboard asks before it serves a paste. Told "text/plain",
+// it makes STRING and TEXT by converting the whole text to UTF-16 and then
+// to Latin-1 (twice and three times the series again, 1.6 GB at n = 10^8);
+// told "text/uri-list" instead, it takes the plain text for every one of
+// UTF8_STRING, STRING, TEXT and text/plain as the bytes this returns for
+// "text/plain", unconverted, and the series is ASCII, the same text in each
+// of them. The targets offered are those of formats(), so no program is
+// offered a list of URLs.
+bool SeriesMimeData::hasFormat(const QString& mimeType) const
 {
-    return { QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8") };
+    return mimeType == kPlainUtf8 || mimeType == kUriList;
 }
 
-bool SeriesMimeData::hasFormat(const QString& mimeType) const { return isPlainText(mimeType); }
-
 // Called from Qt's own frames when a program pastes: nothing may leave it.
+// A copy that cannot be made pastes nothing, and the user is told in the
+// error box, as of any other failure.
 QVariant SeriesMimeData::retrieveData(const QString& mimeType, QMetaType type) const
 {
     if (!isPlainText(mimeType) || series_ == nullptr)
         return {};
     try {
         const std::string_view text = series_->view();
-        if (text.size() > std::size_t(std::numeric_limits<qsizetype>::max() / 2))
-            return {};
-        const auto size = static_cast<qsizetype>(text.size());
-        if (type.id() == QMetaType::QString)
-            return QString::fromUtf8(text.data(), size);
-        return QByteArray(text.data(), size);
+        if (type.id() == QMetaType::QString) {
+            if (text.size() > std::size_t(std::numeric_limits<qsizetype>::max() / 2))
+                throw Failure(FailureKind::OutOfMemory);
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        }
+        return copyOf(text);
     } catch (...) {
+        reportLater(std::current_exception());
         return {};
     }
 }

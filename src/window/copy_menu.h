@@ -7,10 +7,14 @@
 //   Label3 with 10^7 terms (149 MB)      -> all 149 MB, when a program pastes
 //
 // A series is handed to the clipboard shared, as the label holds it: copying
-// takes no time and no memory whatever its length. The text is converted
-// only when a program asks the clipboard for it, and then in the form asked
-// for; a text too long to be converted gives that program nothing. The
-// clipboard keeps the series it was given until something else is copied.
+// takes no time and no memory whatever its length. Only when a program
+// pastes does the clipboard get a copy of its bytes, the same for every
+// target it offers (UTF8_STRING, STRING, TEXT, text/plain,
+// text/plain;charset=utf-8: the series is ASCII), never a UTF-16 copy of the
+// whole series. Where that copy does not fit in memory, the program pastes
+// nothing and the error box says "Out of memory.", once for a run of such
+// pastes. The clipboard keeps the series it was given until something else
+// is copied.
 //
 // Under Wayland a text longer than kWaylandClipboardLimit is not copied: the
 // entry is greyed out and says so. There the clipboard's reader (the

@@ -274,6 +274,54 @@ if [ -w /dev/full ]; then
     done
 fi
 
+# The message names what could not be written: the series, or the sum's line
+# after it (under a file size limit of 1 KiB that the series of 103 terms,
+# 1023 bytes with its line break, fits in but not "F(X) = 103.00").
+if [ -w /dev/full ]; then
+    "$eval_bin" 1 1000000 >/dev/full 2>"$err"
+    code=$?
+    if [ $code -eq 1 ] && [ "$(cat "$err")" = "serie-eval: cannot write the series: No space left on device" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1)) && echo "FAIL the series not written: exit $code: $(cat "$err")"
+    fi
+fi
+(trap '' XFSZ && ulimit -f 1 && exec "$eval_bin" 1 103 >"$out" 2>"$err")
+code=$?
+if [ $code -eq 1 ] && [ "$(cat "$err")" = "serie-eval: cannot write the sum F(X): File too large" ] \
+    && [ "$(head -1 "$out")" = "$(plain_series 1.00 103)" ]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)) && echo "FAIL the sum not written: exit $code: $(cat "$err")"
+fi
+
+# Standard output left non-blocking by the parent, with a reader slower than
+# the command: it waits for the pipe to drain, as on a blocking one, and the
+# reader gets every byte.
+nonblocking=$(python3 - "$eval_bin" <<'EOF_PY'
+import fcntl, os, subprocess, sys, time
+command = [sys.argv[1], "1", "100000"]
+reader, writer = os.pipe()
+fcntl.fcntl(writer, fcntl.F_SETFL, fcntl.fcntl(writer, fcntl.F_GETFL) | os.O_NONBLOCK)
+run = subprocess.Popen(command, stdout=writer, stderr=subprocess.PIPE)
+os.close(writer)
+time.sleep(0.5)  # the pipe's 64 KiB fill long before the reader starts
+got = bytearray()
+while chunk := os.read(reader, 65536):
+    got += chunk
+    time.sleep(0.002)
+error = run.stderr.read().decode()
+code = run.wait()
+want = subprocess.run(command, capture_output=True).stdout
+print(f"exit {code}, {len(got)} of {len(want)} bytes, same {got == want}, stderr [{error}]")
+EOF_PY
+)
+if [ "$nonblocking" = "exit 0, 1288910 of 1288910 bytes, same True, stderr []" ]; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1)) && echo "FAIL non-blocking output with a slow reader: $nonblocking"
+fi
+
 # Started with standard descriptors closed: they are held on /dev/null, so
 # nothing the program opens lands there; the rest is as always.
 # closed NAME EXIT STDOUT CLOSED ARGS...: runs with the descriptors CLOSED

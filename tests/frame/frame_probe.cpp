@@ -24,7 +24,9 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -56,8 +58,15 @@ public:
             throw serie::Failure(serie::FailureKind::FloatingPointOverflow);
         if (scenario == "terminated-in-formcreate-box") {
             // The session ends while the error box of a failing FormCreate
-            // is open, before the program's loop runs.
-            std::raise(SIGTERM);
+            // is open, before the program's loop runs. The signal comes from
+            // another process, as the session's does: one the process sends
+            // itself is no end of the session.
+            if (const pid_t sender = ::fork(); sender == 0) {
+                ::kill(::getppid(), SIGTERM);
+                ::_exit(0);
+            } else if (sender > 0) {
+                ::waitpid(sender, nullptr, 0);
+            }
             serie::window::reportFailure(
                 std::make_exception_ptr(std::runtime_error("The initial values cannot be set")));
         }

@@ -6,6 +6,7 @@
 #include "box_watch.h"
 #include "core/locale_rule.h"
 #include "core/numeric_environment.h"
+#include "core/series_text.h"
 #include "frame/frame_application.h"
 #include "settings/regional_settings_watcher.h"
 #include "window/Unit1.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -497,6 +499,83 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edit2);
         QCOMPARE(edit2->selectionStart(), 0);
         QCOMPARE(edit2->selectionLength(), 1);
+    }
+
+    // A real client pastes "Copiar"'s series with each target the clipboard
+    // offers: the series' own bytes for every one, at 10^8 terms (1.6 GB)
+    // too. Under an address-space limit that the series fits in but a copy
+    // of it does not, the client gets nothing and the user is told, in one
+    // box per paste; with the limit gone the paste works again.
+    void pastedByARealClient_data()
+    {
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<int>("addressSpaceHeadroomMiB"); // 0: no limit
+        const QStringList all { "STRING", "UTF8_STRING", "TEXT", "text/plain",
+            "text/plain;charset=utf-8" };
+        QTest::newRow("10^3 terms, every target") << "1000" << all << 0;
+        QTest::newRow("10^8 terms, 1.6 GB")
+            << "100000000" << QStringList { "STRING", "UTF8_STRING" } << 0;
+        QTest::newRow("10^7 terms, a copy beyond the address-space limit")
+            << "10000000" << QStringList { "STRING", "UTF8_STRING" } << 64;
+    }
+
+    void pastedByARealClient()
+    {
+        QFETCH(QString, n);
+        QFETCH(QStringList, targets);
+        QFETCH(int, addressSpaceHeadroomMiB);
+        if (onWayland())
+            QSKIP("xclip reads the X11 clipboard");
+
+        Form1->setDecimalSeparator('.');
+        QVERIFY(calculate(QStringLiteral("1"), n).isEmpty());
+        const auto series
+            = Form1->findChild<serie::window::SeriesLabel*>(QStringLiteral("Label3"))->series();
+        QVERIFY(series != nullptr);
+        const QByteArray whole = QCryptographicHash::hash(
+            QByteArrayView(series->data(), qsizetype(series->size())), QCryptographicHash::Md5)
+                                     .toHex();
+        QGuiApplication::clipboard()->setMimeData(new serie::window::SeriesMimeData(series));
+
+        // Each paste's md5sum, or that of nothing; the loop serves it meanwhile.
+        const auto paste = [](const QString& target) {
+            QProcess client;
+            client.start(QStringLiteral("sh"),
+                { "-c", "xclip -o -selection clipboard -t \"$1\" 2>/dev/null | md5sum", "sh",
+                    target });
+            if (!QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 120000))
+                return QByteArray("no answer");
+            return client.readAllStandardOutput().split(' ').value(0);
+        };
+        const QByteArray nothing = QCryptographicHash::hash("", QCryptographicHash::Md5).toHex();
+
+        if (addressSpaceHeadroomMiB > 0) {
+            rlimit saved {};
+            QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+            const rlimit limited { addressSpaceInUse() + rlim_t(addressSpaceHeadroomMiB) * 1048576,
+                saved.rlim_max };
+            QCOMPARE(setrlimit(RLIMIT_AS, &limited), 0);
+            for (const QString& target : targets) {
+                QList<SeenBox> boxes;
+                const BoxWatch watch([&boxes](QMessageBox* box) { boxes.append(seenBox(box)); });
+                const QByteArray got = paste(target);
+                QTRY_COMPARE(boxes.size(), 1);
+                QCOMPARE(got, nothing);
+                QCOMPARE(boxes[0].text, QStringLiteral("Out of memory."));
+                QCOMPARE(boxes[0].caption, QStringLiteral("frame_window_test"));
+                QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+            }
+            QCOMPARE(setrlimit(RLIMIT_AS, &saved), 0);
+        }
+        for (const QString& target : targets) {
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(paste(target), whole);
+            qInfo("%s: %zu bytes pasted in %lld ms", qPrintable(target), series->size(),
+                static_cast<long long>(clock.elapsed()));
+        }
+        QGuiApplication::clipboard()->clear();
     }
 
     void separatorChangedWhileRunning()

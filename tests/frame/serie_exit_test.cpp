@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -260,6 +262,125 @@ QString deadX11Display(int from = 200)
     return {};
 }
 
+// A bus that takes connections and never answers, of the kind a row asks
+// for; its address, and the one line the program is to say about it.
+class MuteBus {
+public:
+    ~MuteBus()
+    {
+        for (QProcess* process : { &a11yLauncher_, &sessionDaemon_ }) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            ::kill(static_cast<pid_t>(process->processId()), SIGCONT);
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        if (stopped_ > 0) {
+            ::kill(stopped_, SIGCONT);
+            ::kill(stopped_, SIGKILL);
+        }
+    }
+
+    // "socket": a socket at a path; "daemon": a real dbus-daemon, stopped;
+    // "a11y daemon" and "a11y launcher": a real session bus that answers,
+    // with the accessibility bus's launcher on it, and that bus's own
+    // dbus-daemon or the launcher stopped.
+    bool start(const QString& kind)
+    {
+        if (!folder_.isValid())
+            return false;
+        if (kind == QLatin1String("socket")) {
+            const QString path = folder_.filePath(QStringLiteral("bus"));
+            address_ = QStringLiteral("unix:path=") + path;
+            return silent_.listen(path.toStdString());
+        }
+        if (!startSessionDaemon())
+            return false;
+        if (kind == QLatin1String("daemon")) {
+            stopped_ = static_cast<pid_t>(sessionDaemon_.processId());
+            return ::kill(stopped_, SIGSTOP) == 0;
+        }
+        return startA11yLauncher(kind == QLatin1String("a11y launcher"));
+    }
+
+    QString address() const { return address_; }
+    QString a11yAddress() const { return a11yAddress_; }
+
+private:
+    bool startSessionDaemon()
+    {
+        sessionDaemon_.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1") });
+        if (!sessionDaemon_.waitForStarted(10000))
+            return false;
+        for (int i = 0; i < 200 && !sessionDaemon_.canReadLine(); ++i)
+            sessionDaemon_.waitForReadyRead(50);
+        address_ = QString::fromUtf8(sessionDaemon_.readLine().trimmed());
+        return !address_.isEmpty();
+    }
+
+    QString askSession(const QStringList& call) const
+    {
+        QProcess send;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        send.setProcessEnvironment(environment);
+        send.start(QStringLiteral("dbus-send"),
+            QStringList { "--session", "--print-reply=literal" } + call);
+        send.waitForFinished(10000);
+        return QString::fromUtf8(send.readAllStandardOutput()).trimmed();
+    }
+
+    bool startA11yLauncher(bool stopTheLauncher)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+        // Without a display it leaves the X server's root window alone.
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        a11yLauncher_.setProcessEnvironment(environment);
+        a11yLauncher_.start(
+            QStringLiteral("/usr/libexec/at-spi-bus-launcher"), { "--launch-immediately" });
+        if (!a11yLauncher_.waitForStarted(10000))
+            return false;
+        const QStringList getAddress { "--dest=org.a11y.Bus", "/org/a11y/bus",
+            "org.a11y.Bus.GetAddress" };
+        if (!QTest::qWaitFor([&] { return !askSession(getAddress).isEmpty(); }, 20000))
+            return false;
+        a11yAddress_ = askSession(getAddress);
+        const qint64 launcher = a11yLauncher_.processId();
+        if (stopTheLauncher) {
+            stopped_ = static_cast<pid_t>(launcher);
+            return ::kill(stopped_, SIGSTOP) == 0;
+        }
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(launcher));
+        if (!children.open(QIODevice::ReadOnly))
+            return false;
+        stopped_ = static_cast<pid_t>(children.readAll().trimmed().split(' ').value(0).toInt());
+        return stopped_ > 0 && ::kill(stopped_, SIGSTOP) == 0;
+    }
+
+    QTemporaryDir folder_;
+    SilentListener silent_;
+    QProcess sessionDaemon_;
+    QProcess a11yLauncher_;
+    pid_t stopped_ = -1;
+    QString address_;
+    QString a11yAddress_;
+};
+
+// The lines the program wrote that are its own.
+QStringList ownLines(const QByteArray& errors)
+{
+    QStringList own;
+    for (const QString& line : QString::fromLocal8Bit(errors).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("serie: ")))
+            own << line;
+    }
+    return own;
+}
+
 } // namespace
 
 class SerieExitTest : public QObject {
@@ -315,6 +436,144 @@ private slots:
         QVERIFY2(serie.waitForFinished(30000), "the program did not end");
         QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
         QCOMPARE(serie.exitCode(), 0);
+    }
+
+    // A bus that takes connections and never answers: the window comes up
+    // all the same, without what needs that bus, after one line; and the
+    // program ends as always. The time to the window is printed.
+    void muteBus_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("variable"); // what names the mute bus
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("line"); // <address>: the mute bus's
+        const QString session = QStringLiteral(
+            "serie: the session bus at <address> does not answer: going on without it (no screen "
+            "reader, GNOME's Formats setting not followed)");
+        const QString a11y = QStringLiteral("serie: the accessibility bus at <address> does not "
+                                            "answer: going on without it (no screen reader)");
+        QTest::newRow("session bus: a socket that never answers") << "socket"
+                                                                  << "DBUS_SESSION_BUS_ADDRESS"
+                                                                  << "" << session;
+        QTest::newRow("session bus under GNOME: a dbus-daemon stopped with SIGSTOP")
+            << "daemon"
+            << "DBUS_SESSION_BUS_ADDRESS"
+            << "GNOME" << session;
+        QTest::newRow("AT_SPI_BUS_ADDRESS: a socket that never answers") << "socket"
+                                                                         << "AT_SPI_BUS_ADDRESS"
+                                                                         << "" << a11y;
+        QTest::newRow("the accessibility bus the session bus names: its dbus-daemon stopped")
+            << "a11y daemon"
+            << "DBUS_SESSION_BUS_ADDRESS"
+            << "" << a11y;
+        QTest::newRow("SESSION_MANAGER: a socket that never answers")
+            << "socket"
+            << "SESSION_MANAGER"
+            << ""
+            << "serie: the session manager at <address> does not answer: going on without it "
+               "(the session's end reaches the program as SIGTERM only)";
+        QTest::newRow("the accessibility bus's launcher stopped")
+            << "a11y launcher"
+            << "DBUS_SESSION_BUS_ADDRESS"
+            << ""
+            << "serie: the accessibility bus's launcher org.a11y.Bus does not answer: going on "
+               "without it (no screen reader)";
+    }
+
+    void muteBus()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, variable);
+        QFETCH(QString, desktop);
+        QFETCH(QString, line);
+
+        MuteBus bus;
+        QVERIFY2(bus.start(kind), "the mute bus could not be made");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("SESSION_MANAGER"));
+        // ICE names a local socket by the host's name and its path.
+        const QString address = variable == QLatin1String("SESSION_MANAGER")
+            ? QStringLiteral("local/") + QSysInfo::machineHostName() + QLatin1Char(':')
+                + bus.address().mid(int(std::strlen("unix:path=")))
+            : bus.address();
+        environment.insert(variable, address);
+        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+        QProcess serie;
+        serie.setProcessEnvironment(environment);
+        QElapsedTimer started;
+        started.start();
+        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        QVERIFY(serie.waitForStarted());
+        QString window;
+        findTheWindow(serie, window);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
+        ::kill(static_cast<pid_t>(serie.processId()), SIGTERM);
+        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
+        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(serie.exitCode(), 0);
+        const QString named = kind.startsWith(QLatin1String("a11y")) ? bus.a11yAddress() : address;
+        QCOMPARE(ownLines(serie.readAllStandardError()),
+            QStringList { QString(line).replace(QLatin1String("<address>"), named) });
+    }
+
+    // A signal while the start waits on something that does not answer (a
+    // bus, the display) ends the program at once: SIGTERM and SIGHUP as the
+    // session's end, with 0, before the wait is over (no line about it);
+    // SIGINT by itself.
+    void endWhileWaiting_data()
+    {
+        QTest::addColumn<QString>("waitingOn");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM, the session bus mute") << "bus" << int(SIGTERM);
+        QTest::newRow("SIGHUP, the session bus mute") << "bus" << int(SIGHUP);
+        QTest::newRow("SIGINT, the session bus mute") << "bus" << int(SIGINT);
+        QTest::newRow("SIGTERM, the display mute") << "display" << int(SIGTERM);
+    }
+
+    void endWhileWaiting()
+    {
+        QFETCH(QString, waitingOn);
+        QFETCH(int, signal);
+
+        MuteBus bus;
+        SilentListener silentX11;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (waitingOn == QLatin1String("bus")) {
+            QVERIFY(bus.start(QStringLiteral("socket")));
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        } else {
+            const QString display = deadX11Display();
+            QVERIFY(!display.isEmpty());
+            ::mkdir("/tmp/.X11-unix", 01777);
+            QVERIFY(silentX11.listen("/tmp/.X11-unix/X" + display.mid(1).toStdString()));
+            environment.insert(QStringLiteral("DISPLAY"), display);
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        }
+        QProcess serie;
+        serie.setProcessEnvironment(environment);
+        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        QVERIFY(serie.waitForStarted());
+        const qint64 pid = serie.processId();
+        QVERIFY2(QTest::qWaitFor([&] { return catchesTerm(pid); }, 30000), "no handler seen");
+        // Well inside the wait of either.
+        QTest::qWait(300);
+        QElapsedTimer sent;
+        sent.start();
+        ::kill(static_cast<pid_t>(pid), signal);
+        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
+        qInfo("ended %lld ms after the signal", static_cast<long long>(sent.elapsed()));
+        if (signal == SIGINT) {
+            QCOMPARE(serie.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(serie.exitCode(), SIGINT);
+        } else {
+            QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(serie.exitCode(), 0);
+            QCOMPARE(ownLines(serie.readAllStandardError()), QStringList());
+        }
     }
 
     // --version and the usage answer without a window, so also where there

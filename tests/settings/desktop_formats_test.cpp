@@ -69,7 +69,10 @@ public:
         return true;
     }
 
-    ~World()
+    ~World() { endBus(); }
+
+    // The session bus goes away, as when its daemon dies.
+    void endBus() const
     {
         bus_.kill();
         bus_.waitForFinished(5000);
@@ -96,7 +99,7 @@ public:
 
 private:
     QTemporaryDir root_;
-    QProcess bus_;
+    mutable QProcess bus_;
     QProcessEnvironment environment_;
 };
 
@@ -352,6 +355,10 @@ private slots:
         const Action nothing = [](const World&) {};
 
         row("GNOME: region at start-up", gnome, gnomeRegion(de), ',', {});
+        // GLib raises SIGTERM in the program when its bus connection closes;
+        // the program runs on, with the setting it had, until it is ended.
+        row("GNOME: the session bus goes away", gnome, gnomeRegion(de), ',',
+            { { "the session bus ends", [](const World& world) { world.endBus(); }, ',' } });
         row("GNOME: region changed while running", gnome, nothing, '.',
             { { "region German", gnomeRegion(de), ',' }, { "region English", gnomeRegion(en), '.' },
                 { "region French", gnomeRegion(fr), ',' } });
