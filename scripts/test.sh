@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test:
 #   1. the sources' format checked; the default build: core, serie-eval, the
 #      window, the user's settings and the frame (under a private X server)
-#   2. the window's and the frame's tests again, from the same build, under a
-#      private Wayland compositor, with the Wayland-only tests (label wayland)
+#   2. the window's, the settings' and the frame's tests labelled wayland
+#      again, from the same build, under a private Wayland compositor, with
+#      the Wayland-only tests
 #   3. the core with the portable extended type forced on x86-64
 #   4. everything again under AddressSanitizer and UndefinedBehaviorSanitizer
 #   5. each fuzzer for a bounded time (SERIE_FUZZ_SECONDS, default 60)
