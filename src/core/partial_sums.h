@@ -18,7 +18,6 @@
 
 #include "core/fast_and_bounded/sum_of_powers.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,31 +56,21 @@ bool forEachPartialSum(double x, std::uint32_t n, Visit&& visit, GivenUp givenUp
         }
         // The factors as pairs of doubles where they split, as the fast sum
         // keeps them: loading the 80-bit format is slow on some processors.
-        std::array<Extended, 32> factors;
-        std::array<ExtendedPair, 32> factorPairs;
-        std::size_t factorCount = 0;
-        bool split = true;
-        for (std::uint32_t bits = high, j = lowBits; bits != 0; bits >>= 1, ++j) {
-            if (bits & 1u) {
-                factors[factorCount] = squares.square(j);
-                split = toPair(factors[factorCount], factorPairs[factorCount]) && split;
-                ++factorCount;
-            }
-        }
+        const detail::BlockFactors factors(squares, high, lowBits);
         const auto steps = [&](const auto* factor) {
             for (; k <= last; ++k) {
                 Extended term
                     = low.pairs.empty() ? low.values[k & mask] : fromPair(low.pairs[k & mask]);
-                for (std::size_t f = 0; f < factorCount; ++f)
+                for (std::size_t f = 0; f < factors.count; ++f)
                     term = multiply(term, detail::load(factor[f]));
                 sum = addTerm(sum, term);
                 visit(k, sum);
             }
         };
-        if (split)
-            steps(factorPairs.data());
+        if (factors.split)
+            steps(factors.pairs.data());
         else
-            steps(factors.data());
+            steps(factors.values.data());
     }
     return true;
 }
