@@ -1,5 +1,8 @@
 #include "core/partial_sums.h"
 
+#include "core/failure.h"
+#include "core/fast_and_bounded/overflow_bound.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -51,8 +54,17 @@ std::optional<SumEnvelope> sumEnvelope(
 bool streamPartialSums(
     double x, std::uint32_t n, const std::function<bool(std::string_view)>& write)
 {
-    if (std::fabs(x) > 1.0)
+    // An overflow must leave nothing written: where X and n cannot tell,
+    // the sum is taken first, as for the series.
+    switch (overflowWithin(x, n)) {
+    case Overflow::Certain:
+        throw Failure(FailureKind::FloatingPointOverflow);
+    case Overflow::Unknown:
         detail::sumOfPowers(x, n);
+        break;
+    case Overflow::Never:
+        break;
+    }
     // "2147483647 " and the longest shortest double, "-2.2250738585072014e-308".
     constexpr std::size_t longestLine = 11 + 24 + 1;
     constexpr std::size_t blockSize = std::size_t { 256 } << 10;

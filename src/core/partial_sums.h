@@ -112,8 +112,9 @@ std::optional<SumEnvelope> sumEnvelope(
 //
 //   streamPartialSums(0.5, 3, write) -> write("1 0.5\n2 0.75\n3 0.875\n")
 //
-// When the sum may overflow (|X| > 1) it is summed first, so that an
-// overflow throws Failure(FloatingPointOverflow) before any block. A false
+// An overflow throws Failure(FloatingPointOverflow) before any block: one
+// that X and n make certain at once (overflow_bound.h), and in the narrow
+// band where only the steps can tell, after a pass that only sums. A false
 // return from `write` ends the stream and returns false.
 bool streamPartialSums(
     double x, std::uint32_t n, const std::function<bool(std::string_view)>& write);

@@ -127,6 +127,8 @@ check partial-sums-comma-option 0 "1 -0.9${nl}2 -0.08999999999999998${nl}3 -0.81
 SERIE_ENV="LANG=de_DE.UTF-8" check partial-sums-comma-locale 0 "1 2.5${nl}2 8.75" "" -- --partial-sums 2,5 2
 check partial-sums-near-overflow 0 "1 1e+300" "" -- --partial-sums 1e300 1
 check partial-sums-overflow 1 "" "Floating point overflow." -- --partial-sums 2 1023
+check partial-sums-last-step-overflows 1 "" "Floating point overflow." -- --partial-sums -2 1025
+check partial-sums-certain-overflow 1 "" "Floating point overflow." -- --partial-sums 1.0001 2147483647
 check partial-sums-overflow-after-many-blocks 1 "" "Floating point overflow." -- --partial-sums 1.001 2000000
 check partial-sums-warning 3 "" "Error...: introduzca un nro Natural" -- --partial-sums 1 0
 for row in "1 300000 3e+05" "-1 300001 -1" "0.5 300000 1"; do
