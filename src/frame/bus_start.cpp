@@ -276,7 +276,7 @@ std::string sessionBusAddress()
 
 } // namespace
 
-bool leaveMuteBusesAlone(std::string_view program, int endAsked)
+bool leaveMuteBusesAlone(std::string_view program, int endAsked, void (*meanwhile)())
 {
     const char* a11yNamed = std::getenv("AT_SPI_BUS_ADDRESS");
     const bool a11yGiven = a11yNamed != nullptr && *a11yNamed != '\0';
@@ -290,10 +290,15 @@ bool leaveMuteBusesAlone(std::string_view program, int endAsked)
         questions.emplace_back(Asked::A11yBus, a11yNamed);
     if (sessionManager != nullptr && *sessionManager != '\0')
         questions.emplace_back(Asked::SessionManager, sessionManager);
-    if (questions.empty())
+    if (questions.empty()) {
+        if (meanwhile != nullptr)
+            meanwhile();
         return true;
+    }
     for (Question& question : questions)
         ask(question);
+    if (meanwhile != nullptr)
+        meanwhile();
     const bool heard = listen(questions, endAsked);
     for (Question& question : questions)
         endChild(question);

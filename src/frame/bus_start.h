@@ -56,6 +56,10 @@ inline constexpr const char* kNoBusAddress = "disabled:";
 // fork() only there. `endAsked`, when not -1, is a descriptor that becomes
 // readable when the program is asked to end: the asking then stops at once,
 // the children are ended, nothing is changed, and the result is false.
-bool leaveMuteBusesAlone(std::string_view program, int endAsked = -1);
+// `meanwhile`, when given, is called once the children are started (at once
+// when there is nothing to ask): work of the start's own that may start
+// threads and so can overlap the wait.
+bool leaveMuteBusesAlone(
+    std::string_view program, int endAsked = -1, void (*meanwhile)() = nullptr);
 
 } // namespace serie::frame

@@ -2,6 +2,7 @@
 
 #include "core/numeric_environment.h"
 #include "frame/bus_start.h"
+#include "frame/font_start.h"
 #include "frame/platform_start.h"
 #include "frame/session_end.h"
 #include "frame/title.h"
@@ -24,9 +25,10 @@ int& beforePlatformStart(int& argc, char** argv)
     // The buses are asked from child processes while this one has a single
     // thread: a child of a process with more runs only what is safe after
     // fork(), and GIO is not (a lock another thread held stays held). An end
-    // asked meanwhile stops the asking and ends the program at once.
-    if (!leaveMuteBusesAlone(
-            fileNameOfPath(executablePath()).toStdString(), sessionEndDescriptor()))
+    // asked meanwhile stops the asking and ends the program at once. The
+    // fonts are loaded while the children ask.
+    if (!leaveMuteBusesAlone(fileNameOfPath(executablePath()).toStdString(), sessionEndDescriptor(),
+            startLoadingFonts))
         ::_exit(0);
     watchTheRestOfTheStart();
     ignoreUnusableScaleFactor();
