@@ -11,6 +11,8 @@
 #include "window/failure_reporter.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSessionManager>
 #include <unistd.h>
 
@@ -36,6 +38,15 @@ int& beforePlatformStart(int& argc, char** argv)
     return argc;
 }
 
+// Read as the PNG it is: left to guess, Qt loads every image plug-in to ask
+// each whether it reads the format, milliseconds before the first paint.
+QIcon mainIcon()
+{
+    QImageReader reader(QStringLiteral(":/MAINICON.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 } // namespace
 
 FrameApplication::FrameApplication(int& argc, char** argv)
@@ -43,7 +54,7 @@ try : QApplication(beforePlatformStart(argc, argv), argv),
     title_(applicationTitleFromPath(executablePath())) {
     endPlatformStart();
     window::prepareErrorBox(title_);
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
+    setWindowIcon(mainIcon());
     setDesktopFileName(QString::fromLatin1(kApplicationId));
     // Before any window exists, so that the first paint has them; a change
     // repaints every window, box and menu that is open, and leaves their
