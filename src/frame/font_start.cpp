@@ -18,8 +18,9 @@ void startLoadingFonts()
     pthread_sigmask(SIG_SETMASK, &all, &before);
     try {
         // Never joined: a slow font cache (one being rebuilt) must not hold
-        // back the start or the end; whoever needs the fonts first waits for
-        // them inside fontconfig.
+        // back the start or the end. Should Qt need the fonts before the
+        // thread is done, it loads the same configuration alongside and
+        // fontconfig keeps one of the two.
         std::thread([] { FcInit(); }).detach();
     } catch (const std::system_error&) {
         // Without a thread Qt loads them itself when it first needs them.

@@ -6,9 +6,9 @@ namespace serie::frame {
 // its own, which the first text drawn needs and which takes several
 // milliseconds: started while the start waits on the buses' answers and the
 // platform, the first paint no longer waits for it. Qt takes the same
-// configuration afterwards (fontconfig loads it once per process, safely
-// from any thread), so the fonts found are the same. Call once the process
-// may have threads.
+// configuration afterwards (fontconfig keeps one per process and loads it
+// safely from any thread), so the fonts found are the same. Call once the
+// process may have threads.
 void startLoadingFonts();
 
 } // namespace serie::frame
