@@ -59,8 +59,8 @@ fi
 common=(cmake make g++ pkg-config)
 # Qt Charts' CMake package asks for Qt's OpenGL one, which qt6-charts-dev
 # does not pull in on Debian 12.
-gui=(qt6-base-dev libgl-dev libxkbcommon-dev libglib2.0-dev libice-dev libfontconfig-dev qt6-charts-dev
-    libqt6opengl6-dev qt6-svg-dev)
+gui=(qt6-base-dev libgl-dev libxkbcommon-dev libglib2.0-dev libdbus-1-dev libice-dev libfontconfig-dev
+    qt6-charts-dev libqt6opengl6-dev qt6-svg-dev)
 case "${1:-test}" in
 run) want=("${common[@]}" "${gui[@]}" qt6-wayland locales-all) ;;
 test)

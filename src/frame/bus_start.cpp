@@ -1,11 +1,9 @@
-// GIO first: its headers use the word `signals`, which Qt's make a keyword.
-#include <gio/gio.h>
-
 #include "frame/bus_start.h"
 
 #include "core/write_all.h"
 
 #include <X11/ICE/ICElib.h>
+#include <dbus/dbus.h>
 
 #include <cerrno>
 #include <csignal>
@@ -54,40 +52,49 @@ struct Question {
 };
 
 // The bus at `address` greeted as a client of a message bus does (the
-// authentication and the Hello call); null when it refused.
-GDBusConnection* greet(const char* address)
+// authentication and the Hello call), through libdbus, the library Qt's own
+// connections go through; null when it refused. Left open: the child ends.
+DBusConnection* greet(const char* address)
 {
-    return g_dbus_connection_new_for_address_sync(address,
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-            | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_connection_open_private(address, &error);
+    if (bus != nullptr && !dbus_bus_register(bus, &error)) {
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+        bus = nullptr;
+    }
+    dbus_error_free(&error);
+    return bus;
 }
 
 // The accessibility bus's address as the session bus's org.a11y.Bus gives
 // it, asked as Qt asks; empty when nobody runs it there. The call is made
 // without starting the service, since Qt starts none either.
-std::string a11yAddressFrom(GDBusConnection* session)
+std::string a11yAddressFrom(DBusConnection* session)
 {
-    GVariant* owned
-        = g_dbus_connection_call_sync(session, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-            "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", kA11yService),
-            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, G_MAXINT, nullptr, nullptr);
-    if (owned == nullptr)
+    DBusError error;
+    dbus_error_init(&error);
+    const bool owned = dbus_bus_name_has_owner(session, kA11yService, &error);
+    dbus_error_free(&error);
+    if (!owned)
         return {};
-    gboolean hasOwner = FALSE;
-    g_variant_get(owned, "(b)", &hasOwner);
-    g_variant_unref(owned);
-    if (!hasOwner)
+    DBusMessage* call
+        = dbus_message_new_method_call(kA11yService, "/org/a11y/bus", kA11yService, "GetAddress");
+    if (call == nullptr)
         return {};
-    GVariant* reply = g_dbus_connection_call_sync(session, kA11yService, "/org/a11y/bus",
-        kA11yService, "GetAddress", nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-        G_MAXINT, nullptr, nullptr);
-    if (reply == nullptr)
-        return {};
-    const gchar* address = nullptr;
-    g_variant_get(reply, "(&s)", &address);
-    std::string text(address != nullptr ? address : "");
-    g_variant_unref(reply);
+    dbus_message_set_auto_start(call, FALSE);
+    DBusMessage* reply
+        = dbus_connection_send_with_reply_and_block(session, call, DBUS_TIMEOUT_INFINITE, &error);
+    dbus_message_unref(call);
+    const char* address = nullptr;
+    std::string text;
+    if (reply != nullptr
+        && dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID))
+        text = address;
+    if (reply != nullptr)
+        dbus_message_unref(reply);
+    dbus_error_free(&error);
     return text;
 }
 
@@ -115,7 +122,7 @@ void askInChild(int out, const Question& question)
     }
     const std::string& address = question.address;
     const bool askForA11y = question.askForA11y;
-    GDBusConnection* bus = greet(address.c_str());
+    DBusConnection* bus = greet(address.c_str());
     if (bus == nullptr) {
         writeAll(out, kRefused);
         return;

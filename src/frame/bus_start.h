@@ -52,10 +52,11 @@ inline constexpr const char* kNoBusAddress = "disabled:";
 
 // Asks the buses as above and takes out of the environment those that do
 // not answer. Call before anything of Qt's or GLib's connects to a bus, while
-// the process has a single thread: the children use GIO, which is safe after
-// fork() only there. `endAsked`, when not -1, is a descriptor that becomes
-// readable when the program is asked to end: the asking then stops at once,
-// the children are ended, nothing is changed, and the result is false.
+// the process has a single thread: the children use libdbus and libICE,
+// which are safe after fork() only there. `endAsked`, when not -1, is a
+// descriptor that becomes readable when the program is asked to end: the
+// asking then stops at once, the children are ended, nothing is changed, and
+// the result is false.
 // `meanwhile`, when given, is called once the children are started (at once
 // when there is nothing to ask): work of the start's own that may start
 // threads and so can overlap the wait.

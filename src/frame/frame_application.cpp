@@ -26,8 +26,8 @@ int& beforePlatformStart(int& argc, char** argv)
     catchSessionEndSignals();
     // The buses are asked from child processes while this one has a single
     // thread: a child of a process with more runs only what is safe after
-    // fork(), and GIO is not (a lock another thread held stays held). An end
-    // asked meanwhile stops the asking and ends the program at once. The
+    // fork(), and libdbus is not (a lock another thread held stays held). An
+    // end asked meanwhile stops the asking and ends the program at once. The
     // fonts are loaded while the children ask.
     if (!leaveMuteBusesAlone(fileNameOfPath(executablePath()).toStdString(), sessionEndDescriptor(),
             startLoadingFonts))

@@ -20,9 +20,12 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -247,6 +250,86 @@ public:
 private:
     int fd_ = -1;
     std::string path_;
+};
+
+// A bus that turns every client away at once, of the kind a row asks for:
+// "closes" accepts each connection and closes it; "garbage" accepts, says
+// it takes the client and then sends bytes no bus sends, and closes;
+// "fifo", "folder" and "missing": the address names a FIFO, a folder or
+// nothing, so that the connection itself fails.
+class TurningAwayBus {
+public:
+    ~TurningAwayBus()
+    {
+        if (stop_[1] >= 0) [[maybe_unused]]
+            const ssize_t sent = ::write(stop_[1], "x", 1);
+        if (server_.joinable())
+            server_.join();
+        for (int fd : { listening_, stop_[0], stop_[1] }) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    bool start(const QString& kind)
+    {
+        if (!folder_.isValid())
+            return false;
+        path_ = folder_.filePath(QStringLiteral("bus")).toStdString();
+        if (kind == QLatin1String("fifo"))
+            return ::mkfifo(path_.c_str(), 0600) == 0;
+        if (kind == QLatin1String("folder"))
+            return ::mkdir(path_.c_str(), 0700) == 0;
+        if (kind == QLatin1String("missing")) {
+            path_ = folder_.filePath(QStringLiteral("gone/bus")).toStdString();
+            return true;
+        }
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+        listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listening_ < 0 || ::pipe2(stop_, O_CLOEXEC) != 0
+            || ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listening_, 8) != 0)
+            return false;
+        const bool garbage = kind == QLatin1String("garbage");
+        server_ = std::thread([this, garbage] { serve(garbage); });
+        return true;
+    }
+
+    // As D-Bus addresses name it, or ICE's local address with `host`.
+    QString address(const QString& host = {}) const
+    {
+        const QString path = QString::fromStdString(path_);
+        return host.isEmpty() ? QStringLiteral("unix:path=") + path
+                              : QStringLiteral("local/") + host + QLatin1Char(':') + path;
+    }
+
+private:
+    void serve(bool garbage)
+    {
+        std::string bytes = "OK 0123456789abcdef0123456789abcdef\r\n";
+        bytes.append(4096, '\xff');
+        for (;;) {
+            pollfd watched[] = { { listening_, POLLIN, 0 }, { stop_[0], POLLIN, 0 } };
+            if (::poll(watched, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (watched[1].revents != 0)
+                return;
+            const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            if (garbage) [[maybe_unused]]
+                const ssize_t sent = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+
+    QTemporaryDir folder_;
+    std::string path_;
+    int listening_ = -1;
+    int stop_[2] = { -1, -1 };
+    std::thread server_;
 };
 
 // Stands in the table for a display that a test makes itself.
@@ -518,6 +601,65 @@ private slots:
         const QString named = kind.startsWith(QLatin1String("a11y")) ? bus.a11yAddress() : address;
         QCOMPARE(ownLines(serie.readAllStandardError()),
             QStringList { QString(line).replace(QLatin1String("<address>"), named) });
+    }
+
+    // A bus that turns the program away at once is no bus, as when none is
+    // named: the window comes up without a line about it, and the program
+    // ends as always. libICE writes into a session manager's connection
+    // that was hung up on without ignoring SIGPIPE, so such a session
+    // manager never answers. The time to the window is printed.
+    void refusingBus_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("variable"); // what names the bus
+        QTest::addColumn<QString>("line"); // <address>: the bus's; empty: none
+        const QString hungUp = QStringLiteral(
+            "serie: the session manager at <address> does not answer: going on without it (the "
+            "session's end reaches the program as SIGTERM only)");
+        for (const char* variable :
+            { "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER" }) {
+            for (const char* kind : { "closes", "garbage", "fifo", "folder", "missing" }) {
+                const bool hangsUp = std::strcmp(variable, "SESSION_MANAGER") == 0
+                    && (std::strcmp(kind, "closes") == 0 || std::strcmp(kind, "garbage") == 0);
+                QTest::addRow("%s: %s", variable, kind)
+                    << kind << variable << (hangsUp ? hungUp : QString());
+            }
+        }
+    }
+
+    void refusingBus()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, variable);
+        QFETCH(QString, line);
+
+        TurningAwayBus bus;
+        QVERIFY2(bus.start(kind), "the bus could not be made");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+            { "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER" })
+            environment.remove(QString::fromLatin1(name));
+        const QString address = bus.address(
+            variable == QLatin1String("SESSION_MANAGER") ? QSysInfo::machineHostName() : QString());
+        environment.insert(variable, address);
+        QProcess serie;
+        serie.setProcessEnvironment(environment);
+        QElapsedTimer started;
+        started.start();
+        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        QVERIFY(serie.waitForStarted());
+        QString window;
+        findTheWindow(serie, window);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
+        endsNormallyOnSigterm(serie);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList wanted = line.isEmpty()
+            ? QStringList()
+            : QStringList { QString(line).replace(QLatin1String("<address>"), address) };
+        QCOMPARE(ownLines(serie.readAllStandardError()), wanted);
     }
 
     // A signal while the start waits on something that does not answer (a
