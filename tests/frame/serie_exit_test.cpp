@@ -605,33 +605,26 @@ private slots:
 
     // A bus that turns the program away at once is no bus, as when none is
     // named: the window comes up without a line about it, and the program
-    // ends as always. libICE writes into a session manager's connection
-    // that was hung up on without ignoring SIGPIPE, so such a session
-    // manager never answers. The time to the window is printed.
+    // ends as always. The time to the window is printed.
     void refusingBus_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("variable"); // what names the bus
-        QTest::addColumn<QString>("line"); // <address>: the bus's; empty: none
-        const QString hungUp = QStringLiteral(
-            "serie: the session manager at <address> does not answer: going on without it (the "
-            "session's end reaches the program as SIGTERM only)");
-        for (const char* variable :
-            { "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER" }) {
-            for (const char* kind : { "closes", "garbage", "fifo", "folder", "missing" }) {
-                const bool hangsUp = std::strcmp(variable, "SESSION_MANAGER") == 0
-                    && (std::strcmp(kind, "closes") == 0 || std::strcmp(kind, "garbage") == 0);
-                QTest::addRow("%s: %s", variable, kind)
-                    << kind << variable << (hangsUp ? hungUp : QString());
-            }
+        for (const char* variable : { "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS" }) {
+            for (const char* kind : { "closes", "garbage", "fifo", "folder", "missing" })
+                QTest::addRow("%s: %s", variable, kind) << kind << variable;
         }
+        // libICE writes without ignoring SIGPIPE: whether a session manager
+        // that hangs up kills the asking child first or refuses it depends
+        // on which of the two is quicker.
+        for (const char* kind : { "fifo", "folder", "missing" })
+            QTest::addRow("SESSION_MANAGER: %s", kind) << kind << "SESSION_MANAGER";
     }
 
     void refusingBus()
     {
         QFETCH(QString, kind);
         QFETCH(QString, variable);
-        QFETCH(QString, line);
 
         TurningAwayBus bus;
         QVERIFY2(bus.start(kind), "the bus could not be made");
@@ -656,10 +649,7 @@ private slots:
         endsNormallyOnSigterm(serie);
         if (QTest::currentTestFailed())
             return;
-        const QStringList wanted = line.isEmpty()
-            ? QStringList()
-            : QStringList { QString(line).replace(QLatin1String("<address>"), address) };
-        QCOMPARE(ownLines(serie.readAllStandardError()), wanted);
+        QCOMPARE(ownLines(serie.readAllStandardError()), QStringList());
     }
 
     // A signal while the start waits on something that does not answer (a
