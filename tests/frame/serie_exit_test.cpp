@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -226,6 +228,8 @@ public:
     SilentListener() = default;
     ~SilentListener()
     {
+        for (const int client : waiting_)
+            ::close(client);
         if (fd_ >= 0) {
             ::close(fd_);
             ::unlink(path_.c_str());
@@ -234,7 +238,7 @@ public:
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
 
-    bool listen(const std::string& path)
+    bool listen(const std::string& path, int backlog = 8)
     {
         sockaddr_un address {};
         if (path.size() >= sizeof address.sun_path)
@@ -244,12 +248,33 @@ public:
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         path_ = path;
         return fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-            && ::listen(fd_, 8) == 0;
+            && ::listen(fd_, backlog) == 0;
+    }
+
+    // Connections nobody accepts, until the backlog is full: a client's
+    // blocking connect() then waits for good.
+    bool fillBacklog()
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+        for (;;) {
+            const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (client < 0)
+                return false;
+            if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                const bool full = errno == EAGAIN;
+                ::close(client);
+                return full && !waiting_.empty();
+            }
+            waiting_.push_back(client);
+        }
     }
 
 private:
     int fd_ = -1;
     std::string path_;
+    std::vector<int> waiting_;
 };
 
 // A bus that turns every client away at once, of the kind a row asks for:
@@ -364,7 +389,8 @@ public:
         }
     }
 
-    // "socket": a socket at a path; "daemon": a real dbus-daemon, stopped;
+    // "socket": a socket at a path; "full": one whose backlog of connections
+    // nobody accepted is full; "daemon": a real dbus-daemon, stopped;
     // "a11y daemon" and "a11y launcher": a real session bus that answers,
     // with the accessibility bus's launcher on it, and that bus's own
     // dbus-daemon or the launcher stopped.
@@ -372,10 +398,12 @@ public:
     {
         if (!folder_.isValid())
             return false;
-        if (kind == QLatin1String("socket")) {
+        if (kind == QLatin1String("socket") || kind == QLatin1String("full")) {
             const QString path = folder_.filePath(QStringLiteral("bus"));
             address_ = QStringLiteral("unix:path=") + path;
-            return silent_.listen(path.toStdString());
+            if (kind == QLatin1String("socket"))
+                return silent_.listen(path.toStdString());
+            return silent_.listen(path.toStdString(), 0) && silent_.fillBacklog();
         }
         if (!startSessionDaemon())
             return false;
@@ -538,6 +566,9 @@ private slots:
         QTest::newRow("session bus: a socket that never answers") << "socket"
                                                                   << "DBUS_SESSION_BUS_ADDRESS"
                                                                   << "" << session;
+        QTest::newRow("session bus: a socket whose backlog is full") << "full"
+                                                                     << "DBUS_SESSION_BUS_ADDRESS"
+                                                                     << "" << session;
         QTest::newRow("session bus under GNOME: a dbus-daemon stopped with SIGSTOP")
             << "daemon"
             << "DBUS_SESSION_BUS_ADDRESS"
