@@ -322,13 +322,7 @@ public:
         return true;
     }
 
-    // As D-Bus addresses name it, or ICE's local address with `host`.
-    QString address(const QString& host = {}) const
-    {
-        const QString path = QString::fromStdString(path_);
-        return host.isEmpty() ? QStringLiteral("unix:path=") + path
-                              : QStringLiteral("local/") + host + QLatin1Char(':') + path;
-    }
+    QString address() const { return QStringLiteral("unix:path=") + QString::fromStdString(path_); }
 
 private:
     void serve(bool garbage)
@@ -492,6 +486,42 @@ QStringList ownLines(const QByteArray& errors)
     return own;
 }
 
+// The bus at `busAddress` (a D-Bus address naming a path) as `variable`
+// names it: ICE names a local socket by the host's name and its path.
+QString addressAs(const QString& variable, const QString& busAddress)
+{
+    if (variable != QLatin1String("SESSION_MANAGER"))
+        return busAddress;
+    return QStringLiteral("local/") + QSysInfo::machineHostName() + QLatin1Char(':')
+        + busAddress.mid(int(std::strlen("unix:path=")));
+}
+
+// Starts the program with `variable` naming `address` and no other bus, waits
+// for its window, prints the time to it, and ends it with SIGTERM, which must
+// end it normally; `lines` are then its own lines.
+void runWithBus(
+    const QString& variable, const QString& address, const QString& desktop, QStringList& lines)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(variable, address);
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    QProcess serie;
+    serie.setProcessEnvironment(environment);
+    QElapsedTimer started;
+    started.start();
+    serie.start(QStringLiteral(SERIE_PROGRAM), {});
+    QVERIFY(serie.waitForStarted());
+    QString window;
+    findTheWindow(serie, window);
+    if (QTest::currentTestFailed())
+        return;
+    qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
+    endsNormallyOnSigterm(serie);
+    lines = ownLines(serie.readAllStandardError());
+}
+
 } // namespace
 
 class SerieExitTest : public QObject {
@@ -603,35 +633,13 @@ private slots:
 
         MuteBus bus;
         QVERIFY2(bus.start(kind), "the mute bus could not be made");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.remove(QStringLiteral("SESSION_MANAGER"));
-        // ICE names a local socket by the host's name and its path.
-        const QString address = variable == QLatin1String("SESSION_MANAGER")
-            ? QStringLiteral("local/") + QSysInfo::machineHostName() + QLatin1Char(':')
-                + bus.address().mid(int(std::strlen("unix:path=")))
-            : bus.address();
-        environment.insert(variable, address);
-        environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
-        QProcess serie;
-        serie.setProcessEnvironment(environment);
-        QElapsedTimer started;
-        started.start();
-        serie.start(QStringLiteral(SERIE_PROGRAM), {});
-        QVERIFY(serie.waitForStarted());
-        QString window;
-        findTheWindow(serie, window);
+        const QString address = addressAs(variable, bus.address());
+        QStringList lines;
+        runWithBus(variable, address, desktop, lines);
         if (QTest::currentTestFailed())
             return;
-        qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
-        ::kill(static_cast<pid_t>(serie.processId()), SIGTERM);
-        QVERIFY2(serie.waitForFinished(30000), "the program did not end");
-        QCOMPARE(serie.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(serie.exitCode(), 0);
         const QString named = kind.startsWith(QLatin1String("a11y")) ? bus.a11yAddress() : address;
-        QCOMPARE(ownLines(serie.readAllStandardError()),
-            QStringList { QString(line).replace(QLatin1String("<address>"), named) });
+        QCOMPARE(lines, QStringList { QString(line).replace(QLatin1String("<address>"), named) });
     }
 
     // A bus that turns the program away at once is no bus, as when none is
@@ -659,28 +667,11 @@ private slots:
 
         TurningAwayBus bus;
         QVERIFY2(bus.start(kind), "the bus could not be made");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name :
-            { "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER" })
-            environment.remove(QString::fromLatin1(name));
-        const QString address = bus.address(
-            variable == QLatin1String("SESSION_MANAGER") ? QSysInfo::machineHostName() : QString());
-        environment.insert(variable, address);
-        QProcess serie;
-        serie.setProcessEnvironment(environment);
-        QElapsedTimer started;
-        started.start();
-        serie.start(QStringLiteral(SERIE_PROGRAM), {});
-        QVERIFY(serie.waitForStarted());
-        QString window;
-        findTheWindow(serie, window);
+        QStringList lines;
+        runWithBus(variable, addressAs(variable, bus.address()), QString(), lines);
         if (QTest::currentTestFailed())
             return;
-        qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
-        endsNormallyOnSigterm(serie);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(ownLines(serie.readAllStandardError()), QStringList());
+        QCOMPARE(lines, QStringList());
     }
 
     // A signal while the start waits on something that does not answer (a
