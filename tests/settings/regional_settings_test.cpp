@@ -616,6 +616,61 @@ private slots:
         }
     }
 
+    // While watches are deferred (the program's start, until its first
+    // paint) a follower reads its file at once and asks for no watch; when
+    // the deferral ends it watches and reads again, so that what happened to
+    // the file meanwhile is seen then, and every later change as ever. A
+    // follower gone meanwhile is left alone.
+    void watchesDeferred_data()
+    {
+        QTest::addColumn<Action>("meanwhile");
+        QTest::addColumn<QByteArray>("seenThen");
+        QTest::addColumn<bool>("goneMeanwhile");
+        QTest::newRow("left alone") << nothing() << kGerman << false;
+        QTest::newRow("written in place") << writing(kEnglish) << kEnglish << false;
+        QTest::newRow("renamed over") << renamingOver(kEnglish) << kEnglish << false;
+        QTest::newRow("removed with its folder") << removingFolder() << QByteArray() << false;
+        QTest::newRow("the follower gone") << nothing() << kGerman << true;
+    }
+
+    void watchesDeferred()
+    {
+        QFETCH(Action, meanwhile);
+        QFETCH(QByteArray, seenThen);
+        QFETCH(bool, goneMeanwhile);
+        ::refusal = Refusal { ENOSPC, Refused::Every, 0 };
+        refusedSoFar = 0;
+        watchesAskedFor = 0;
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        const QByteArray folder = QFile::encodeName(temporary.path()) + "/config";
+        writing(kGerman)(folder);
+
+        std::optional<serie::settings::WatchesDeferred> deferred(std::in_place);
+        std::optional<serie::settings::SettingsFileFollower> follower(
+            std::in_place, entry(folder).toStdString(), refusingAddWatch);
+        QCOMPARE(QByteArray::fromStdString(follower->contents()), kGerman);
+        QSignalSpy changed(&*follower, &serie::settings::SettingsFileFollower::contentsChanged);
+        meanwhile(folder);
+        QTest::qWait(100);
+        QCOMPARE(watchesAskedFor, 0);
+        QCOMPARE(QByteArray::fromStdString(follower->contents()), kGerman);
+        if (goneMeanwhile) {
+            follower.reset();
+            deferred.reset();
+            QCOMPARE(watchesAskedFor, 0);
+            return;
+        }
+
+        deferred.reset();
+        QVERIFY(watchesAskedFor >= 2);
+        QCOMPARE(QByteArray::fromStdString(follower->contents()), seenThen);
+        QCOMPARE(changed.count(), seenThen == kGerman ? 0 : 1);
+        QVERIFY(!follower->isPolling());
+        renamingOver(kGerman + "#\n")(folder);
+        QTRY_COMPARE(QByteArray::fromStdString(follower->contents()), kGerman + "#\n");
+    }
+
     // The settings file on disk. Each row starts the program (the start-up
     // reading, then the watch) in an environment with a settings folder of
     // its own, which exists only once an action makes it, and then takes its
