@@ -461,6 +461,18 @@ int refusingAddWatch(int inotify, const char* path, std::uint32_t events)
     return ::inotify_add_watch(inotify, path, events);
 }
 
+// The settings folder in `temporary`, with German numbers in its settings
+// file, and `refused` in force for the watches from now on, counted afresh.
+QByteArray germanFolderRefusing(const QTemporaryDir& temporary, const Refusal& refused)
+{
+    refusal = refused;
+    refusedSoFar = 0;
+    watchesAskedFor = 0;
+    const QByteArray folder = QFile::encodeName(temporary.path()) + "/config";
+    writing(kGerman)(folder);
+    return folder;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Refusal)
@@ -575,13 +587,9 @@ private slots:
     {
         QFETCH(Refusal, refusal);
         QFETCH(bool, pollingStays);
-        ::refusal = refusal;
-        refusedSoFar = 0;
-        watchesAskedFor = 0;
         QTemporaryDir temporary;
         QVERIFY(temporary.isValid());
-        const QByteArray folder = QFile::encodeName(temporary.path()) + "/config";
-        writing(kGerman)(folder);
+        const QByteArray folder = germanFolderRefusing(temporary, refusal);
 
         serie::settings::SettingsFileFollower follower(
             entry(folder).toStdString(), refusingAddWatch);
@@ -638,13 +646,11 @@ private slots:
         QFETCH(Action, meanwhile);
         QFETCH(QByteArray, seenThen);
         QFETCH(bool, goneMeanwhile);
-        ::refusal = Refusal { ENOSPC, Refused::Every, 0 };
-        refusedSoFar = 0;
-        watchesAskedFor = 0;
         QTemporaryDir temporary;
         QVERIFY(temporary.isValid());
-        const QByteArray folder = QFile::encodeName(temporary.path()) + "/config";
-        writing(kGerman)(folder);
+        // Nothing refused: the watches are only counted.
+        const QByteArray folder
+            = germanFolderRefusing(temporary, Refusal { ENOSPC, Refused::Every, 0 });
 
         std::optional<serie::settings::WatchesDeferred> deferred(std::in_place);
         std::optional<serie::settings::SettingsFileFollower> follower(
