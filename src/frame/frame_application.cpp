@@ -40,14 +40,16 @@ int& beforePlatformStart(int& argc, char** argv)
     if (!leaveMuteBusesAlone(fileNameOfPath(executablePath()).toStdString(), sessionEndDescriptor(),
             startLoadingFonts))
         ::_exit(0);
+    watchTheRestOfTheStart();
+    ignoreUnusableScaleFactor();
     // GNOME's settings are read once the application object exists; what
-    // GSettings needs first is loaded while the platform starts.
+    // GSettings needs first is loaded while the platform starts. Only now:
+    // GLib keeps the folders it takes from the environment for good, and
+    // the environment is not changed from here on.
     const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
     if (settings::formatsDesktopOf(currentDesktop != nullptr ? currentDesktop : "")
         == settings::FormatsDesktop::Gnome)
         startMeanwhile(settings::prepareGSettings);
-    watchTheRestOfTheStart();
-    ignoreUnusableScaleFactor();
     beginPlatformStart(argc, argv);
     return argc;
 }
