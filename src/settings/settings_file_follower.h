@@ -47,9 +47,10 @@ std::string userConfigFilePath(std::string_view name);
 // While one lives, the followers made meanwhile (on the main thread, as
 // every follower is) read their file at once but add their watches only when
 // the last of them ends, and read the file again then, so that a change
-// made in between is not missed: the kernel walks through every entry of a
-// folder it has cached to add a watch to that folder, milliseconds for one
-// such as /tmp, which the first paint of a window need not wait for.
+// made in between is not missed. To add a folder's first watch for its
+// entries' events the kernel walks every entry of it that it has cached,
+// milliseconds for one such as /tmp, which the first paint of a window need
+// not wait for.
 class WatchesDeferred {
 public:
     WatchesDeferred();
