@@ -5,8 +5,10 @@
 #include "frame/font_start.h"
 #include "frame/platform_start.h"
 #include "frame/session_end.h"
+#include "frame/start_thread.h"
 #include "frame/title.h"
 #include "frame/window_palette.h"
+#include "settings/gnome_formats_setting.h"
 #include "window/error_box.h"
 #include "window/failure_reporter.h"
 
@@ -14,10 +16,16 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QSessionManager>
+#include <chrono>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace serie::frame {
 namespace {
+
+// Long enough for any first paint, short enough that a change of a settings
+// file made before it is seen within a second.
+constexpr std::chrono::milliseconds kWatchesAtTheLatest { 500 };
 
 // Runs before the QApplication base is constructed, which starts the
 // platform and connects to the display.
@@ -34,6 +42,14 @@ int& beforePlatformStart(int& argc, char** argv)
         ::_exit(0);
     watchTheRestOfTheStart();
     ignoreUnusableScaleFactor();
+    // GNOME's settings are read once the application object exists; what
+    // GSettings needs first is loaded while the platform starts. Only now:
+    // GLib keeps the folders it takes from the environment for good, and
+    // the environment is not changed from here on.
+    const char* currentDesktop = std::getenv("XDG_CURRENT_DESKTOP");
+    if (settings::formatsDesktopOf(currentDesktop != nullptr ? currentDesktop : "")
+        == settings::FormatsDesktop::Gnome)
+        startMeanwhile(settings::prepareGSettings);
     beginPlatformStart(argc, argv);
     return argc;
 }
@@ -53,6 +69,9 @@ FrameApplication::FrameApplication(int& argc, char** argv)
 try : QApplication(beforePlatformStart(argc, argv), argv),
     title_(applicationTitleFromPath(executablePath())) {
     endPlatformStart();
+    startWatching_.setSingleShot(true);
+    connect(&startWatching_, &QTimer::timeout, this, [this] { watchesDeferred_.reset(); });
+    startWatching_.start(kWatchesAtTheLatest);
     window::prepareErrorBox(title_);
     setWindowIcon(mainIcon());
     setDesktopFileName(QString::fromLatin1(kApplicationId));
@@ -94,6 +113,10 @@ bool FrameApplication::notify(QObject* receiver, QEvent* event)
 {
     if (!numericEnvironmentIsEstablished()) [[unlikely]]
         establishNumericEnvironment();
+    // The first paint of any window: the watches follow as soon as it is
+    // on the screen.
+    if (event->type() == QEvent::Paint && watchesDeferred_ && startWatching_.interval() != 0)
+        startWatching_.start(0);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -6,9 +6,11 @@
 #include "frame/window_palette.h"
 #include "settings/desktop_colours_setting.h"
 #include "settings/regional_settings_watcher.h"
+#include "settings/settings_file_follower.h"
 
 #include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <optional>
 
 namespace serie::frame {
@@ -55,6 +57,11 @@ private:
     void takeDesktopColours();
 
     QString title_;
+    // The settings files are read at once, for the first paint; their
+    // watches are added after it (settings_file_follower.h), or after
+    // kWatchesAtTheLatest for a window that starts minimised.
+    std::optional<settings::WatchesDeferred> watchesDeferred_ { std::in_place };
+    QTimer startWatching_;
     settings::RegionalSettingsWatcher regionalSettings_;
     settings::DesktopColoursSetting desktopColours_;
     std::optional<settings::WindowColours> coloursTaken_;

@@ -1,5 +1,7 @@
 // GIO first: its headers use the word `signals`, which Qt's make a keyword.
 #include <gio/gio.h>
+#define G_SETTINGS_ENABLE_BACKEND
+#include <gio/gsettingsbackend.h>
 
 #include "settings/gnome_formats_setting.h"
 
@@ -78,6 +80,14 @@ bool qtRunsGlibContext()
 }
 
 } // namespace
+
+void prepareGSettings()
+{
+    if (!filesOpenWithoutWaiting() || g_settings_schema_source_get_default() == nullptr)
+        return;
+    // GIO keeps the back end for the process; this is one more reference.
+    g_object_unref(g_settings_backend_get_default());
+}
 
 struct GnomeFormatsSetting::Settings {
     GSettings* settings = nullptr;

@@ -25,6 +25,15 @@
 
 namespace serie::settings {
 
+// Loads what the process's first GSettings reading needs, once for all its
+// settings: the list of installed schemas and GSettings' back end (dconf,
+// with the module it comes in), a millisecond and more. Safe on any thread
+// while the main thread goes on (the platform's start): a setting made
+// meanwhile waits inside GIO for what is not loaded yet. Touches nothing
+// when the files could make GIO wait for good (a FIFO in their place); no
+// bus is asked.
+void prepareGSettings();
+
 class GnomeFormatsSetting : public QObject {
     Q_OBJECT
 

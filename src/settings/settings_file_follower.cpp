@@ -1,6 +1,7 @@
 #include "settings/settings_file_follower.h"
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -34,6 +35,15 @@ constexpr auto kPollInterval = std::chrono::seconds(1);
 // seconds): a file last changed longer ago than this before it was read
 // shows any later write in its time stamps.
 constexpr time_t kStampGrain = 2;
+
+// The followers made while watches are deferred, and how many deferrals
+// live. Main thread only.
+int deferrals = 0;
+std::vector<SettingsFileFollower*>& deferredFollowers()
+{
+    static std::vector<SettingsFileFollower*> followers;
+    return followers;
+}
 
 int addInotifyWatch(int inotify, const char* path, std::uint32_t events)
 {
@@ -175,6 +185,22 @@ std::string userConfigFilePath(std::string_view name)
     return joined(joined(home != nullptr && home[0] == '/' ? home : "/", ".config"), name);
 }
 
+WatchesDeferred::WatchesDeferred() { ++deferrals; }
+
+WatchesDeferred::~WatchesDeferred()
+{
+    if (--deferrals > 0)
+        return;
+    // A follower's signal may end another follower: each is taken off the
+    // list before it watches.
+    std::vector<SettingsFileFollower*>& deferred = deferredFollowers();
+    while (!deferred.empty()) {
+        SettingsFileFollower* follower = deferred.front();
+        deferred.erase(deferred.begin());
+        follower->refresh(false);
+    }
+}
+
 bool SettingsFileFollower::Signature::operator==(const Signature& other) const
 {
     const auto same = [](const timespec& a, const timespec& b) {
@@ -201,11 +227,18 @@ SettingsFileFollower::SettingsFileFollower(std::string path, AddWatch addWatch, 
     settle_.setSingleShot(true);
     settle_.setInterval(0);
     connect(&settle_, &QTimer::timeout, this, [this] { refresh(false); });
-    refresh(false);
+    if (deferrals > 0) {
+        deferredFollowers().push_back(this);
+        readIfChanged(false);
+    } else {
+        refresh(false);
+    }
 }
 
 SettingsFileFollower::~SettingsFileFollower()
 {
+    std::vector<SettingsFileFollower*>& deferred = deferredFollowers();
+    deferred.erase(std::remove(deferred.begin(), deferred.end(), this), deferred.end());
     delete notifier_;
     if (inotify_ >= 0)
         ::close(inotify_);

@@ -44,6 +44,21 @@ inline constexpr std::size_t kSettingsFileMaxBytes = std::size_t { 64 } * 1024;
 //   HOME="/home/caf\xE9"              "locale.conf" -> "/home/caf\xE9/.config/locale.conf"
 std::string userConfigFilePath(std::string_view name);
 
+// While one lives, the followers made meanwhile (on the main thread, as
+// every follower is) read their file at once but add their watches only when
+// the last of them ends, and read the file again then, so that a change
+// made in between is not missed. To add a folder's first watch for its
+// entries' events the kernel walks every entry of it that it has cached,
+// milliseconds for one such as /tmp, which the first paint of a window need
+// not wait for.
+class WatchesDeferred {
+public:
+    WatchesDeferred();
+    ~WatchesDeferred();
+    WatchesDeferred(const WatchesDeferred&) = delete;
+    WatchesDeferred& operator=(const WatchesDeferred&) = delete;
+};
+
 // Follows the file at one path. contents() is the file's text when the path
 // leads (through any links) to a regular file of at most kSettingsFileMaxBytes
 // that can be read; empty otherwise: missing, unreadable, too long, or a FIFO,
@@ -96,6 +111,8 @@ private:
         std::set<std::string> names;
         bool whole = false;
     };
+
+    friend class WatchesDeferred;
 
     void readEvents();
     void refresh(bool polled);

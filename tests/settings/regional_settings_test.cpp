@@ -461,6 +461,18 @@ int refusingAddWatch(int inotify, const char* path, std::uint32_t events)
     return ::inotify_add_watch(inotify, path, events);
 }
 
+// The settings folder in `temporary`, with German numbers in its settings
+// file, and `refused` in force for the watches from now on, counted afresh.
+QByteArray germanFolderRefusing(const QTemporaryDir& temporary, const Refusal& refused)
+{
+    refusal = refused;
+    refusedSoFar = 0;
+    watchesAskedFor = 0;
+    const QByteArray folder = QFile::encodeName(temporary.path()) + "/config";
+    writing(kGerman)(folder);
+    return folder;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Refusal)
@@ -575,13 +587,9 @@ private slots:
     {
         QFETCH(Refusal, refusal);
         QFETCH(bool, pollingStays);
-        ::refusal = refusal;
-        refusedSoFar = 0;
-        watchesAskedFor = 0;
         QTemporaryDir temporary;
         QVERIFY(temporary.isValid());
-        const QByteArray folder = QFile::encodeName(temporary.path()) + "/config";
-        writing(kGerman)(folder);
+        const QByteArray folder = germanFolderRefusing(temporary, refusal);
 
         serie::settings::SettingsFileFollower follower(
             entry(folder).toStdString(), refusingAddWatch);
@@ -614,6 +622,59 @@ private slots:
         } else {
             QCOMPARE(watchesAskedFor, 0);
         }
+    }
+
+    // While watches are deferred (the program's start, until its first
+    // paint) a follower reads its file at once and asks for no watch; when
+    // the deferral ends it watches and reads again, so that what happened to
+    // the file meanwhile is seen then, and every later change as ever. A
+    // follower gone meanwhile is left alone.
+    void watchesDeferred_data()
+    {
+        QTest::addColumn<Action>("meanwhile");
+        QTest::addColumn<QByteArray>("seenThen");
+        QTest::addColumn<bool>("goneMeanwhile");
+        QTest::newRow("left alone") << nothing() << kGerman << false;
+        QTest::newRow("written in place") << writing(kEnglish) << kEnglish << false;
+        QTest::newRow("renamed over") << renamingOver(kEnglish) << kEnglish << false;
+        QTest::newRow("removed with its folder") << removingFolder() << QByteArray() << false;
+        QTest::newRow("the follower gone") << nothing() << kGerman << true;
+    }
+
+    void watchesDeferred()
+    {
+        QFETCH(Action, meanwhile);
+        QFETCH(QByteArray, seenThen);
+        QFETCH(bool, goneMeanwhile);
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        // Nothing refused: the watches are only counted.
+        const QByteArray folder
+            = germanFolderRefusing(temporary, Refusal { ENOSPC, Refused::Every, 0 });
+
+        std::optional<serie::settings::WatchesDeferred> deferred(std::in_place);
+        std::optional<serie::settings::SettingsFileFollower> follower(
+            std::in_place, entry(folder).toStdString(), refusingAddWatch);
+        QCOMPARE(QByteArray::fromStdString(follower->contents()), kGerman);
+        QSignalSpy changed(&*follower, &serie::settings::SettingsFileFollower::contentsChanged);
+        meanwhile(folder);
+        QTest::qWait(100);
+        QCOMPARE(watchesAskedFor, 0);
+        QCOMPARE(QByteArray::fromStdString(follower->contents()), kGerman);
+        if (goneMeanwhile) {
+            follower.reset();
+            deferred.reset();
+            QCOMPARE(watchesAskedFor, 0);
+            return;
+        }
+
+        deferred.reset();
+        QVERIFY(watchesAskedFor >= 2);
+        QCOMPARE(QByteArray::fromStdString(follower->contents()), seenThen);
+        QCOMPARE(changed.count(), seenThen == kGerman ? 0 : 1);
+        QVERIFY(!follower->isPolling());
+        renamingOver(kGerman + "#\n")(folder);
+        QTRY_COMPARE(QByteArray::fromStdString(follower->contents()), kGerman + "#\n");
     }
 
     // The settings file on disk. Each row starts the program (the start-up
