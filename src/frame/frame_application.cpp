@@ -53,6 +53,9 @@ FrameApplication::FrameApplication(int& argc, char** argv)
 try : QApplication(beforePlatformStart(argc, argv), argv),
     title_(applicationTitleFromPath(executablePath())) {
     endPlatformStart();
+    // Before the first text is laid out, which would otherwise be where a
+    // font file that never answers stops the start.
+    awaitFonts(fileNameOfPath(executablePath()).toStdString());
     window::prepareErrorBox(title_);
     setWindowIcon(mainIcon());
     setDesktopFileName(QString::fromLatin1(kApplicationId));
