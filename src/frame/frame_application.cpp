@@ -69,6 +69,9 @@ FrameApplication::FrameApplication(int& argc, char** argv)
 try : QApplication(beforePlatformStart(argc, argv), argv),
     title_(applicationTitleFromPath(executablePath())) {
     endPlatformStart();
+    // Before the first text is laid out, which would otherwise be where a
+    // font file that never answers stops the start.
+    awaitFonts(fileNameOfPath(executablePath()).toStdString());
     startWatching_.setSingleShot(true);
     connect(&startWatching_, &QTimer::timeout, this, [this] { watchesDeferred_.reset(); });
     startWatching_.start(kWatchesAtTheLatest);

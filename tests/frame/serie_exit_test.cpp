@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -672,6 +673,54 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(lines, QStringList());
+    }
+
+    // A file of the user's font configuration that never answers (a FIFO no
+    // one writes) stops fontconfig in open() for good: the window comes up
+    // with the system's fonts after the wait and one line, and ends as always.
+    void fontFileThatNeverAnswers_data()
+    {
+        QTest::addColumn<QString>("fifo"); // in a home of its own
+        QTest::newRow("fonts.conf of the configuration folder") << ".config/fontconfig/fonts.conf";
+        QTest::newRow("a rule file of its conf.d") << ".config/fontconfig/conf.d/50-mine.conf";
+        QTest::newRow("~/.fonts.conf") << ".fonts.conf";
+        QTest::newRow("a font of the data folder, not in any cache")
+            << ".local/share/fonts/mine.ttf";
+    }
+
+    void fontFileThatNeverAnswers()
+    {
+        QFETCH(QString, fifo);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString path = home.filePath(fifo);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(
+            QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(
+            QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+        environment.insert(
+            QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        QProcess serie;
+        serie.setProcessEnvironment(environment);
+        QElapsedTimer started;
+        started.start();
+        serie.start(QStringLiteral(SERIE_PROGRAM), {});
+        QVERIFY(serie.waitForStarted());
+        QString window;
+        findTheWindow(serie, window);
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
+        endsNormallyOnSigterm(serie);
+        QCOMPARE(ownLines(serie.readAllStandardError()),
+            QStringList {
+                QStringLiteral("serie: the fonts did not load within 2 s: going on with the "
+                               "system's font configuration alone (the user's own fonts and "
+                               "font settings not used)") });
     }
 
     // A signal while the start waits on something that does not answer (a
