@@ -103,6 +103,11 @@ bool prepareProcess()
     sigaddset(&ends, SIGTERM);
     sigaddset(&ends, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &ends, &before);
+    // A peer that hangs up (a session manager, a bus, the reader of standard
+    // error) fails the write with EPIPE instead of ending the program:
+    // libICE, for one, writes without holding the signal back. The children
+    // that greet the buses inherit it.
+    std::signal(SIGPIPE, SIG_IGN);
     const bool prepared = prepareDescriptors("serie", kDescriptorsNeeded);
     if (prepared)
         catchSessionEndSignals();

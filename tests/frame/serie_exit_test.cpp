@@ -650,15 +650,15 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("variable"); // what names the bus
-        for (const char* variable : { "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS" }) {
+        // libICE writes to a session manager that hung up without holding
+        // SIGPIPE back: the rows that close or answer garbage are where it
+        // ended the program (or its asking child) before the signal was
+        // ignored.
+        for (const char* variable :
+            { "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER" }) {
             for (const char* kind : { "closes", "garbage", "fifo", "folder", "missing" })
                 QTest::addRow("%s: %s", variable, kind) << kind << variable;
         }
-        // libICE writes without ignoring SIGPIPE: whether a session manager
-        // that hangs up kills the asking child first or refuses it depends
-        // on which of the two is quicker.
-        for (const char* kind : { "fifo", "folder", "missing" })
-            QTest::addRow("SESSION_MANAGER: %s", kind) << kind << "SESSION_MANAGER";
     }
 
     void refusingBus()
