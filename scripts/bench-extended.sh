@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The cost of the portable extended type on x86-64: builds the benchmark
 # twice, with long double (build-bench-x87) and with the portable type forced
-# (build-bench-portable), runs both and prints the times and their ratio.
+# (build-bench-portable), runs both and prints the times and their ratio,
+# then the sum alone in both (serie-bench-sum-pace), for X whose every
+# step is taken and X whose terms cancel.
 #
 #   scripts/bench-extended.sh [extra benchmark options]
 set -euo pipefail
@@ -15,7 +17,7 @@ for kind in x87 portable; do
     [ "$kind" = portable ] && portable=ON
     cmake -S . -B "build-bench-$kind" -DCMAKE_BUILD_TYPE=Release -DSERIE_BUILD_GUI=OFF \
         -DSERIE_BUILD_TESTS=OFF -DSERIE_BUILD_BENCHMARKS=ON -DSERIE_PORTABLE_EXTENDED=$portable >/dev/null
-    cmake --build "build-bench-$kind" -j "$jobs" --target serie-bench-extended
+    cmake --build "build-bench-$kind" -j "$jobs" --target serie-bench-extended serie-bench-sum-pace
 done
 
 results=$(mktemp -d)
@@ -51,3 +53,8 @@ awk -F, '
             printf "%-36s %14.2f %14.2f %7.2f\n", "SumOfPowers" k, sumX87[k], sumSoft[k], sumSoft[k] / sumX87[k]
         }
     }' "$results/x87.csv" "$results/portable.csv"
+
+for kind in x87 portable; do
+    printf '\nthe sum alone, %s (serie-bench-sum-pace)\n' "$kind"
+    "build-bench-$kind/bench/serie-bench-sum-pace" 1000000 10000000
+done

@@ -64,6 +64,20 @@ TEST(SeriesMatchesPlainLoop, WithTheTextWrittenAlongside)
     expectSameAsPlainLoop(1.0, 1000001);
 }
 
+// A converging X sizes its blocks for the steps its terms need to fall out
+// of reach (2 * 64 ln 2 / -ln|X|), not for n: in a series of 300000, X =
+// 0.99 gets blocks of 256 and stops in one of its first, 0.999 blocks of
+// 2048; 0.9997 and 0.99971 lie on either side of where n itself sizes them
+// (64 ln 2 / -ln|X| = n / 2); 16383 and 16384 either side of the first
+// larger block.
+TEST(SeriesMatchesPlainLoop, WithBlocksSizedForTheStepsTaken)
+{
+    for (const double x : { 0.99, -0.99, 0.999, 0.9997, 0.99971, -0.9997, -0.99971, 1.0000001 }) {
+        for (const std::uint32_t n : { 16383u, 16384u, 300000u })
+            expectSameAsPlainLoop(x, n);
+    }
+}
+
 TEST(SeriesMatchesPlainLoop, AtOverflowBoundaries)
 {
     for (const auto& [x, last] : { std::pair { 2.0, 1022u }, { -2.0, 1024 }, { 10.0, 308 },

@@ -21,6 +21,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace serie::detail {
@@ -32,6 +33,26 @@ namespace serie::detail {
 inline unsigned lowBitsFor(std::uint32_t n) noexcept
 {
     return std::clamp(static_cast<int>(std::bit_width(n)) - 4, 8, 16);
+}
+
+// The blocks of the sum itself. It reads its table in order, which the
+// processor fetches ahead, so the table need not stay in the cache, and a
+// larger one leaves fewer factors per term: from 2^14 steps on it holds
+// between a sixty-fourth and a thirty-second of the steps, at most 2^18
+// entries (4 MiB). A converging X takes steps only until its terms have
+// fallen below 2^-64 of the first, after 64 ln 2 / -ln|X| of them, so the
+// table is sized for twice that many: a sum that is over early does not
+// make a large table first. Any size gives the same bits.
+inline unsigned sumLowBitsFor(double x, std::uint32_t n) noexcept
+{
+    std::uint32_t steps = n;
+    const double magnitude = std::fabs(x);
+    if (magnitude < 1.0) {
+        const double fallen = 64.0 * std::numbers::ln2 / -std::log(magnitude);
+        if (fallen < n / 2.0)
+            steps = static_cast<std::uint32_t>(fallen) * 2 + 1;
+    }
+    return std::clamp(static_cast<int>(std::bit_width(steps)) - 6, 8, 18);
 }
 
 // True when no term of magnitude up to `bound` can change `sum` any more:
@@ -200,7 +221,7 @@ double sumOfPowers(double x, std::uint32_t n, GivenUp givenUp = {})
     }
     if (x != 0.0) { // zero terms leave +0 as it is
         const PowerTable squares(x);
-        const unsigned lowBits = lowBitsFor(n);
+        const unsigned lowBits = sumLowBitsFor(x, n);
         const std::uint32_t block = 1u << lowBits;
         const std::uint32_t mask = block - 1;
         const LowPowers lowPowers(squares, block);
