@@ -2,7 +2,8 @@
 // making the series text (all of it in memory), or the memory's own limit,
 // filling a fresh block of the same size.
 //
-//   serie-bench-text-once eval X N          prints the text's length in bytes
+//   serie-bench-text-once eval X N          prints the text's length in bytes,
+//                                           or the failure's message (exit 1)
 //   serie-bench-text-once fill BYTES [huge|plain]
 //   serie-bench-text-once write BYTES       writes BYTES spaces to standard
 //                                           output through one 256 KiB buffer
@@ -14,6 +15,7 @@
 // pages, the fastest way to have fresh memory when the kernel has huge pages
 // free; "plain" leaves the pages to the kernel's default, which never waits
 // for it to compact memory.
+#include "core/failure.h"
 #include "core/fast_and_bounded/sum_and_write.h"
 #include "core/numeric_environment.h"
 #include "core/series.h"
@@ -69,10 +71,15 @@ int main(int argc, char** argv)
 {
     serie::establishNumericEnvironment();
     if (argc >= 4 && std::string_view(argv[1]) == "eval") {
-        const auto result
-            = serie::evaluateSeries(std::atof(argv[2]), std::strtoul(argv[3], nullptr, 10), '.');
-        std::printf("%zu\n", result.series->size());
-        return 0;
+        try {
+            const auto result = serie::evaluateSeries(
+                std::atof(argv[2]), std::strtoul(argv[3], nullptr, 10), '.');
+            std::printf("%zu\n", result.series->size());
+            return 0;
+        } catch (const serie::Failure& failure) {
+            std::printf("%s\n", failure.what());
+            return 1;
+        }
     }
     if (argc >= 3 && std::string_view(argv[1]) == "fill")
         return fill(

@@ -87,6 +87,20 @@ figures() {
     done
 
     echo
+    echo "-- the same process's own start and end (a fill of 1 byte), and the failures the text in"
+    echo "   memory must answer at once, under a $((limit_kib >> 20)) GiB address-space limit (min of 5 runs)"
+    for what in "fill 1" "eval 1 2147483647" "eval 1.0001 2147483647"; do
+        times=()
+        for _ in 1 2 3 4 5; do
+            # shellcheck disable=SC2086
+            times+=("$(time_ms bash -c 'ulimit -v "$1" && exec "${@:2}"' _ "$limit_kib" "$once" $what)")
+        done
+        # shellcheck disable=SC2086
+        printf '%-24s %8.1f ms: %s\n' "$what" "$(min_of "${times[@]}")" \
+            "$( (ulimit -v "$limit_kib" && "$once" $what) || true)"
+    done
+
+    echo
     echo "-- the sum alone, ns a term (serie-bench-sum-pace), beside what bounds it: the chain of"
     echo "   the running sum's double additions alone, and the exact step's chain alone"
     if [ -x "$tree/bench/serie-bench-sum-pace" ]; then

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/fast_and_bounded/overflow_bound.h"
+#include "core/fast_and_bounded/second_thread.h"
 #include "core/fast_and_bounded/sum_of_powers.h"
 #include "core/series_length.h"
 #include "core/term_writer.h"
@@ -11,8 +12,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
-#include <thread>
 
 namespace serie {
 namespace {
@@ -93,20 +94,20 @@ double sumThenWrite(double x, std::uint32_t n, std::string_view base, char* out)
 double sumWhileWriting(double x, std::uint32_t n, std::string_view base, char* out)
 {
     TextStretches text(base, n, out);
-    std::thread writer;
+    std::optional<SecondThread> writer;
     try {
-        writer = std::thread([&text] { text.writeSome(); });
+        writer.emplace([&text] { text.writeSome(); });
     } catch (const std::system_error&) { // no thread to be had: one after the other
         return sumThenWrite(x, n, base, out);
     }
     try {
         const double sum = sumOnly(x, n);
         text.writeSome();
-        writer.join();
+        writer->join();
         return sum;
     } catch (...) {
         text.abandon();
-        writer.join();
+        writer->join();
         throw;
     }
 }
@@ -140,9 +141,9 @@ std::optional<double> streamWhileSumming(double x, std::uint32_t n, std::string_
     std::atomic<bool> givenUp { false };
     double sum = 0.0;
     std::exception_ptr failure;
-    std::thread summer;
+    std::optional<SecondThread> summer;
     try {
-        summer = std::thread([&] {
+        summer.emplace([&] {
             try {
                 sum = sumOfPowers(
                     x, n, [&givenUp] { return givenUp.load(std::memory_order_relaxed); });
@@ -159,7 +160,7 @@ std::optional<double> streamWhileSumming(double x, std::uint32_t n, std::string_
     const bool written = streamAllTerms(base, n, buffer, write);
     if (!written)
         givenUp.store(true, std::memory_order_relaxed);
-    summer.join();
+    summer->join();
     if (failure)
         std::rethrow_exception(failure);
     if (!written)
