@@ -317,12 +317,14 @@ bool leaveMuteBusesAlone(std::string_view program, int endAsked, void (*meanwhil
     for (const Question& question : questions) {
         const bool answered = said(question, kAnswers) || said(question, kRefused);
         if (question.asked == Asked::SessionManager) {
-            if (!answered) {
-                // Without the variable Qt asks no session manager.
+            // Without the variable Qt asks no session manager. One that
+            // turned the child away would turn Qt away too, after another
+            // second of libICE's retry.
+            if (!said(question, kAnswers))
                 ::unsetenv("SESSION_MANAGER");
+            if (!answered)
                 sayGoingOnWithout(program, "the session manager at " + printable(question.address),
                     "the session's end reaches the program as SIGTERM only");
-            }
             continue;
         }
         if (question.asked == Asked::A11yBus) {

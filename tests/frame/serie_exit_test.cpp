@@ -501,7 +501,7 @@ QString addressAs(const QString& variable, const QString& busAddress)
 // for its window, prints the time to it, and ends it with SIGTERM, which must
 // end it normally; `lines` are then its own lines.
 void runWithBus(
-    const QString& variable, const QString& address, const QString& desktop, QStringList& lines)
+    const QString& variable, const QString& address, const QString& desktop, QByteArray& errors)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : { "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER" })
@@ -520,7 +520,7 @@ void runWithBus(
         return;
     qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
     endsNormallyOnSigterm(serie);
-    lines = ownLines(serie.readAllStandardError());
+    errors = serie.readAllStandardError();
 }
 
 } // namespace
@@ -635,10 +635,11 @@ private slots:
         MuteBus bus;
         QVERIFY2(bus.start(kind), "the mute bus could not be made");
         const QString address = addressAs(variable, bus.address());
-        QStringList lines;
-        runWithBus(variable, address, desktop, lines);
+        QByteArray errors;
+        runWithBus(variable, address, desktop, errors);
         if (QTest::currentTestFailed())
             return;
+        const QStringList lines = ownLines(errors);
         const QString named = kind.startsWith(QLatin1String("a11y")) ? bus.a11yAddress() : address;
         QCOMPARE(lines, QStringList { QString(line).replace(QLatin1String("<address>"), named) });
     }
@@ -668,11 +669,14 @@ private slots:
 
         TurningAwayBus bus;
         QVERIFY2(bus.start(kind), "the bus could not be made");
-        QStringList lines;
-        runWithBus(variable, addressAs(variable, bus.address()), QString(), lines);
+        QByteArray errors;
+        runWithBus(variable, addressAs(variable, bus.address()), QString(), errors);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(lines, QStringList());
+        QCOMPARE(ownLines(errors), QStringList());
+        // Nor does Qt ask it again, which would cost another second in
+        // libICE's retry.
+        QVERIFY2(!errors.contains("Session management error"), errors.constData());
     }
 
     // A file of the user's font configuration that never answers (a FIFO no
