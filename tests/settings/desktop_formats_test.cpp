@@ -699,6 +699,11 @@ private slots:
                                .arg(QString::fromLatin1(stepName),
                                    QString::fromLatin1(figures["window"]))),
                 kChangeMs);
+            qInfo("%s: the window's mean luminance %s; contrast of the texts to their "
+                  "backgrounds: label %s, result %s, edit box %s, warning %s, menu %s",
+                stepName.constData(), figures["window"].constData(), figures["label"].constData(),
+                figures["result"].constData(), figures["edit"].constData(),
+                figures["warning"].constData(), figures["menu"].constData());
             // Every text stands out from its background, in the pixels and in
             // the palette they are painted with.
             for (const char* widget :
