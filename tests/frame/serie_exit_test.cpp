@@ -497,17 +497,11 @@ QString addressAs(const QString& variable, const QString& busAddress)
         + busAddress.mid(int(std::strlen("unix:path=")));
 }
 
-// Starts the program with `variable` naming `address` and no other bus, waits
-// for its window, prints the time to it, and ends it with SIGTERM, which must
-// end it normally; `lines` are then its own lines.
-void runWithBus(
-    const QString& variable, const QString& address, const QString& desktop, QByteArray& errors)
+// Starts the program in `environment`, waits for its window, prints the time
+// to it, and ends it with SIGTERM, which must end it normally; `errors` are
+// then all it wrote on standard error.
+void runToTheWindow(const QProcessEnvironment& environment, QByteArray& errors)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER" })
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(variable, address);
-    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
     QProcess serie;
     serie.setProcessEnvironment(environment);
     QElapsedTimer started;
@@ -521,6 +515,18 @@ void runWithBus(
     qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
     endsNormallyOnSigterm(serie);
     errors = serie.readAllStandardError();
+}
+
+// The same with `variable` naming `address` and no other bus.
+void runWithBus(
+    const QString& variable, const QString& address, const QString& desktop, QByteArray& errors)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(variable, address);
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), desktop);
+    runToTheWindow(environment, errors);
 }
 
 } // namespace
@@ -708,19 +714,11 @@ private slots:
             QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         environment.insert(
             QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-        QProcess serie;
-        serie.setProcessEnvironment(environment);
-        QElapsedTimer started;
-        started.start();
-        serie.start(QStringLiteral(SERIE_PROGRAM), {});
-        QVERIFY(serie.waitForStarted());
-        QString window;
-        findTheWindow(serie, window);
+        QByteArray errors;
+        runToTheWindow(environment, errors);
         if (QTest::currentTestFailed())
             return;
-        qInfo("the window after %lld ms", static_cast<long long>(started.elapsed()));
-        endsNormallyOnSigterm(serie);
-        QCOMPARE(ownLines(serie.readAllStandardError()),
+        QCOMPARE(ownLines(errors),
             QStringList {
                 QStringLiteral("serie: the fonts did not load within 2 s: going on with the "
                                "system's font configuration alone (the user's own fonts and "
